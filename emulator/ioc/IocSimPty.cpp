@@ -87,7 +87,9 @@ void PtyFrontEnd::serve() {
     long long wake = nextFrame;
     for (const Delayed& d : delayed) wake = std::min(wake, d.dueMs);
     pollfd p{master_, POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(std::max(0LL, std::min(wake - now, 20LL))));
+    // Sleeps until the next frame or delayed reply is due, or the analyser writes; a stop waits at
+    // most one wake period.
+    ::poll(&p, 1, static_cast<int>(std::max(0LL, wake - now)));
     if (p.revents & POLLIN) {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n > 0) {

@@ -3,9 +3,9 @@
 // the chosen instrument. Path (the application folder) and Owner (the branding edition) come from
 // the machine's settings; the logins from the user's.
 #include "IInstrMain.h"
+#include "LauncherMainWindow.h"
+#include "LauncherModule.h"
 #include "LoginLogic.h"
-#include "MainModule.h"
-#include "MainWindow.h"
 #include "QtLauncherPorts.h"
 #include "ProgramFolder.h"
 #include "QtMessagePort.h"
@@ -27,7 +27,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(launcher::MainModule::kInstanceName);
+  QApplication::setApplicationName(launcher::LauncherModule::kInstanceName);
   // The splash closes before the main window opens: that is no reason to end.
   QApplication::setQuitOnLastWindowClosed(false);
   const std::string programFolder = workbench::ProgramFolder();
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   workbench::Branding branding;
   workbench::QtMessagePort boxes;
   pcport::SettingsStore user(pcport::SettingsStore::Scope::User);
-  launcher::MainModule* started = nullptr;
+  launcher::LauncherModule* started = nullptr;
   // IKeldaData.AppPath, which the start-up sets before the login shows.
   const auto appPath = [&started] {
     return started != nullptr && started->InstrMain() ? started->InstrMain()->IKeldaData()->AppPath() : std::string();
@@ -45,12 +45,12 @@ int main(int argc, char** argv) {
   launcher::LoginLogic logins({user, settings, branding, programFolder, appPath, std::cerr});
   launcher::QtLogin login(logins, boxes, branding);
   launcher::QtSplash splash(branding);
-  launcher::MainWindow window(boxes, settings);
-  launcher::MainModule module({settings, branding, login, splash, window, boxes, std::cerr}, programFolder);
+  launcher::LauncherMainWindow window(boxes, settings);
+  launcher::LauncherModule module({settings, branding, login, splash, window, boxes, std::cerr}, programFolder);
   started = &module;
   window.setModule(&module);
 
-  if (module.Main() != launcher::MainModule::Outcome::Running) return 0;
+  if (module.Main() != launcher::LauncherModule::Outcome::Running) return 0;
   boxes.setParent(&window);
   QApplication::setQuitOnLastWindowClosed(true);
   return QApplication::exec();

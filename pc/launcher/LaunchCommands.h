@@ -2,7 +2,7 @@
 // The argument lists of the three programs the launcher starts for an instrument: the workbench
 // (KeldaInst), the configurator (KeldaConfig) and the emulator (AnalyzerEmulator). Argument lists,
 // never command texts: a folder with blanks stays one argument, and no shell reads them. The role
-// hand-over ("/T<token>") is appended by the caller (MainModule).
+// hand-over ("/T<token>") is appended by the caller (LauncherModule).
 #include <cstdint>
 #include <string>
 #include <vector>

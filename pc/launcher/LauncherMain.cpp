@@ -3,7 +3,7 @@
 #include "Generic.h"
 #include "IInstrConfig.h"
 #include "IInstrMain.h"
-#include "InstrumentFolders.h"
+#include "LauncherFolders.h"
 #include "NamedEvent.h"
 
 #include <algorithm>

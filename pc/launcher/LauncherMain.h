@@ -7,7 +7,7 @@
 #include "ControlTiles.h"
 #include "EmulatorSession.h"
 #include "LaunchCommands.h"
-#include "MainModule.h"
+#include "LauncherModule.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,7 +64,7 @@ std::string RoleSuffix(std::int16_t role);
 class LauncherMain {
  public:
   struct Parts {
-    MainModule& module;
+    LauncherModule& module;
     workbench::MessagePort& messages;
     ConfigureDialogPort& dialog;
     FileChooserPort& files;

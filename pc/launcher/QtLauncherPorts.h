@@ -1,7 +1,7 @@
 #pragma once
 // The start-up's windows on Qt: the login and the splash.
+#include "LauncherModule.h"
 #include "LoginLogic.h"
-#include "MainModule.h"
 #include "SplashWindow.h"
 
 #include <memory>

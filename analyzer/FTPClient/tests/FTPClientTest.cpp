@@ -23,6 +23,7 @@
 #include "PortRange.h"
 #include "RecordingSystemActions.h"
 #include "ChildProcess.h"
+#include "WakeUps.h"
 
 using namespace std::chrono_literals;
 
@@ -229,22 +230,7 @@ TEST_F(FtpExportTest, AClosedPortFailsAtOnce) {
 
 // The voluntary context switches (one per sleep) of this process's thread named `name`; -1 when
 // there is none.
-long sleepsOfThread(const std::string& name) {
-  DIR* d = ::opendir("/proc/self/task");
-  if (d == nullptr) return -1;
-  long sleeps = -1;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string dir = std::string("/proc/self/task/") + e->d_name;
-    std::string comm = testsupport::readFile(dir + "/comm");
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    if (e->d_name[0] == '.' || comm != name) continue;
-    for (const std::string& l : lines(testsupport::readFile(dir + "/status"))) {
-      if (l.rfind("voluntary_ctxt_switches:", 0) == 0) sleeps = std::stol(l.substr(24));
-    }
-  }
-  ::closedir(d);
-  return sleeps;
-}
+long sleepsOfThread(const std::string& name) { return testsupport::wakeUps(::getpid(), name); }
 
 TEST_F(FtpExportTest, AnIdleTaskSleepsUntilItsTriggerThenSendsAtOnce) {
   InitDataLock();

@@ -180,7 +180,7 @@ void reportPacedCpu(benchmark::State& state, double cpu, double wall, int frames
 
 // The link at the pace it runs between analyses: receive thread, running record, queue and the
 // taker's timed dequeue (the model thread's part). CPU of the process minus the writer's. The
-// argument: how long frames may gather on the line (AnalyzerCore lets them gather 50 ms between runs).
+// argument: how long frames may gather on the line (AnalyzerCore lets them gather 100 ms between runs).
 void BM_PacedFramesCpu(benchmark::State& state) {
   PeriodicLink link(state);
   if (!link.open()) return;
@@ -203,7 +203,7 @@ void BM_PacedFramesCpu(benchmark::State& state) {
   }
   iocPaceReceive(0);
 }
-BENCHMARK(BM_PacedFramesCpu)->Arg(0)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedFramesCpu)->Arg(0)->Arg(100)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor of that pace here: one thread that sleeps in a blocking read and wakes once a frame,
 // doing nothing else. What a wake-up costs depends on the machine (a virtual machine's is dear).

@@ -4,12 +4,11 @@
 
 #include "CapturedLog.h"
 #include "PlatformStatus.h"
+#include "WakeUps.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <fstream>
 #include <string>
-
+#include <unistd.h>
 #include <vector>
 
 void SetIocError(int iocErrorNr) {
@@ -269,25 +268,8 @@ TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - end, 700ms);
 }
 
-// Sleeps of this process's receive thread so far (voluntary context switches), or -1.
-long receiveThreadWakeUps() {
-  DIR* dir = ::opendir("/proc/self/task");
-  if (dir == nullptr) return -1;
-  long found = -1;
-  while (const dirent* e = ::readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
-    const std::string task = std::string("/proc/self/task/") + e->d_name;
-    std::string name;
-    std::getline(std::ifstream(task + "/comm"), name);
-    if (name.rfind("IocReceive", 0) != 0) continue;
-    std::ifstream status(task + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) found = std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  ::closedir(dir);
-  return found;
-}
+// Sleeps of this process's receive thread so far, or -1.
+long receiveThreadWakeUps() { return testsupport::wakeUps(::getpid(), "IocReceive"); }
 
 // While frames gather, a command reads its own reply off the line: the receive thread sleeps on
 // through it (it would wake for each reply), the frames that came meanwhile still reach the program,

@@ -172,7 +172,8 @@ TEST_F(AnalysisRun, BetweenRunsNeitherThreadWakesForEachRecord) {
   const long receiverWaits = voluntarySwitches(pid, receiver) - receiver0;
   const long records = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                            .count() / 10;
-  ASSERT_GT(receiverWaits, 30) << "the link is read";
+  // Between runs the line is read once per the model's 100-ms hold: about 20 times in the window.
+  ASSERT_GT(receiverWaits, 10) << "the link is read";
   EXPECT_LT(receiverWaits * 100, records * 110) << "receive thread " << receiverWaits << ", records " << records;
   EXPECT_LT(modelWaits * 100, records * 80) << "model " << modelWaits << ", records " << records;
   analyser->signal(SIGTERM);

@@ -4,13 +4,13 @@
 #include "PortRange.h"
 #include "ProcessGroup.h"
 #include "TempRoot.h"
+#include "WakeUps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fstream>
 #include <iostream>
 #include <poll.h>
@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -159,31 +160,18 @@ TEST(RunScript, CtrlCToTheWholeJobWithoutATerminalEndsTheRunWithStatus0) {
 
 // AnalyzerCore at rest, as the run starts it (simulators, serial lines on pseudo-terminals): its
 // threads wake for their work, not on short polls. The analyser's board has little to spare.
-// Sleeps of all threads of `pid` so far (voluntary context switches): each is one wake-up. A busy
-// machine adds preemptions, which are counted apart, so the figure holds under load.
-long wakeUps(pid_t pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = ::opendir(tasks.c_str());
-  if (dir == nullptr) return -1;
-  long total = 0;
-  while (const dirent* e = ::readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
-    std::ifstream status(tasks + "/" + e->d_name + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  ::closedir(dir);
-  return total;
-}
-
-// At rest the program wakes for the IO controller's frames, taken in batches (about 20 a second),
-// the heater commands that each zone's reading brings, one reply each (4 a second per zone, five
-// zones), the channel board's frames (about 10), the model's hold (10) and a few timers: about 80 a
-// second. A single thread polling every 5 ms adds 200 a second, one in 100-ms slices 10, a receive
-// thread woken for each reply 20. The start-up's own traffic may last a few seconds: the first quiet
-// window counts.
-constexpr double kMostWakeUpsPerSecond = 100.0;
+// At rest the program wakes for the IO controller's frames, which gather on the line between runs and
+// are read as often as the model thread takes them (10 a second), the heater commands that each
+// zone's reading brings, one reply each (4 a second per zone, five zones), the channel board's frames
+// (about 8), the model's hold (10) and a few timers: about 60 a second. A single thread polling
+// every 5 ms adds 200 a second, one in 100-ms slices 10, a receive thread woken for each reply 20.
+// The start-up's own traffic may last a few seconds: the first quiet window counts.
+constexpr double kMostWakeUpsPerSecond = 80.0;
+// The receive thread alone: one read of the gathered frames per hold, a few commands' replies.
+constexpr double kMostReceiveWakeUpsPerSecond = 15.0;
+// The simulated IO controller: a batch of four frames every 40 ms (25 a second) and one answer per
+// command (about 20): it sleeps until the next batch is due or a command comes.
+constexpr double kMostSimulatorWakeUpsPerSecond = 60.0;
 
 TEST(RunScript, AnalyzerCoreAtRestWakesOnlyForItsWork) {
   testsupport::TempRoot root;
@@ -195,22 +183,44 @@ TEST(RunScript, AnalyzerCoreAtRestWakesOnlyForItsWork) {
   // The serial line's services run on COM1: their tasks are part of what is measured.
   ASSERT_TRUE(run.waitForOutput("Accepting INST Requests via serial port", 20s)) << run.out() << run.err();
 
-  std::ostringstream seen;
-  double best = 1e9;
-  for (int window = 0; window < 8 && best >= kMostWakeUpsPerSecond; ++window) {
-    const long before = wakeUps(core);
+  const pid_t simulator = memberOfGroup(run.pid(), "IocSimulator");
+  ASSERT_NE(0, simulator) << run.out() << run.err();
+
+  // Each figure's best 2-s window counts.
+  struct Figure {
+    Figure(const char* w, pid_t p, std::string t, double m) : what(w), pid(p), thread(std::move(t)), most(m) {}
+    const char* what;
+    pid_t pid;
+    std::string thread;
+    double most;
+    double best = 1e9;
+    long before = 0;
+    std::ostringstream seen;
+  };
+  Figure figures[] = {{"AnalyzerCore", core, "", kMostWakeUpsPerSecond},
+                      {"its IO-controller receive thread", core, "IocReceive", kMostReceiveWakeUpsPerSecond},
+                      {"IocSimulator", simulator, "", kMostSimulatorWakeUpsPerSecond}};
+  const auto allUnder = [&figures] {
+    return std::all_of(std::begin(figures), std::end(figures), [](const Figure& f) { return f.best < f.most; });
+  };
+  for (int window = 0; window < 8 && !allUnder(); ++window) {
+    for (Figure& f : figures) f.before = testsupport::wakeUps(f.pid, f.thread);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(2s);
-    const long after = wakeUps(core);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_GE(before, 0);
-    ASSERT_GE(after, 0) << "AnalyzerCore ended\n" << run.out() << run.err();
-    const double rate = static_cast<double>(after - before) / seconds;
-    seen << " " << static_cast<long>(rate);
-    best = std::min(best, rate);
+    for (Figure& f : figures) {
+      const long after = testsupport::wakeUps(f.pid, f.thread);
+      ASSERT_GT(f.before, 0) << f.what;
+      ASSERT_GT(after, 0) << f.what << " ended\n" << run.out() << run.err();
+      const double rate = static_cast<double>(after - f.before) / seconds;
+      f.seen << " " << static_cast<long>(rate);
+      f.best = std::min(f.best, rate);
+    }
   }
-  EXPECT_LT(best, kMostWakeUpsPerSecond) << "wake-ups a second in each 2-s window:" << seen.str();
-  std::cout << "AnalyzerCore at rest, wake-ups a second per window:" << seen.str() << "\n";
+  for (const Figure& f : figures) {
+    EXPECT_LT(f.best, f.most) << f.what << ", wake-ups a second in each 2-s window:" << f.seen.str();
+    std::cout << f.what << " at rest, wake-ups a second per window:" << f.seen.str() << "\n";
+  }
 
   ::kill(-run.pid(), SIGINT);
   ASSERT_TRUE(run.wait(20s)) << run.out() << run.err();

@@ -7,8 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -20,6 +18,7 @@
 #include "ChildProcess.h"
 #include "SerialCANConnection.h"
 #include "TempRoot.h"
+#include "WakeUps.h"
 
 namespace {
 
@@ -311,22 +310,6 @@ TEST(CanBoardSimShell, FetchThroughTheShellSkipsStaleReplies) {
   cansh::destroy();
 }
 
-// How often the threads of a process went to sleep and were woken again, all threads together.
-long wakeUps(pid_t pid) {
-  long total = 0;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = ::opendir(tasks.c_str());
-  if (dir == nullptr) return -1;
-  while (const dirent* e = ::readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
-    std::ifstream status(tasks + "/" + e->d_name + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
-  }
-  ::closedir(dir);
-  return total;
-}
-
 // Left alone, the program wakes for the boards' periodic frames (seven a second per board, each woken
 // for by the clock and the adapter's writer), not on timers of its threads; Ctrl-C still ends it at once.
 TEST(CanBoardSimulatorProgram, IdleWakesOnlyForDueFramesAndStopsOnASignal) {
@@ -335,10 +318,10 @@ TEST(CanBoardSimulatorProgram, IdleWakesOnlyForDueFramesAndStopsOnASignal) {
       {testsupport::builtProgram("CanBoardSimulator"), "--channels", "3", "--link", root.path("/can")});
   ASSERT_TRUE(child.waitForOutput("boards on channel 3", std::chrono::seconds(10))) << child.err();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const long before = wakeUps(child.pid());
+  const long before = testsupport::wakeUps(child.pid());
   const auto started = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  const long after = wakeUps(child.pid());
+  const long after = testsupport::wakeUps(child.pid());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_GE(before, 0);
   EXPECT_LT((after - before) / seconds, 30.0) << after - before << " wake-ups in " << seconds << " s";

@@ -44,8 +44,8 @@ TEST(LauncherOnEmulator, OpenInEmulationModeServesTheInstrumentAndCloseEndsIt) {
   frametest::RecordingMessages messages;
   NoDialog dialog;
   std::ostringstream log;
-  MainModule module({settings, branding, ports, ports, ports, messages, log}, env.dir() + "/");
-  ASSERT_EQ(MainModule::Outcome::Running, module.Main());
+  LauncherModule module({settings, branding, ports, ports, ports, messages, log}, env.dir() + "/");
+  ASSERT_EQ(LauncherModule::Outcome::Running, module.Main());
   LauncherMain main({module, messages, dialog, dialog, emulatorFolder, {}});
   main.Load();
   ASSERT_EQ(1u, main.Grid().size());

@@ -53,7 +53,7 @@ struct LauncherMainTest : ::testing::Test {
   std::ostringstream log;
   std::string app = env.dir() + "/app dir/";
   std::string emu = env.dir() + "/emulator/";
-  std::unique_ptr<MainModule> module;
+  std::unique_ptr<LauncherModule> module;
   std::unique_ptr<LauncherMain> main;
 
   void SetUp() override {
@@ -83,9 +83,9 @@ struct LauncherMainTest : ::testing::Test {
   }
   void Start(std::int16_t role = kAdministrator) {
     ports.role = role;
-    module = std::make_unique<MainModule>(MainModule::Parts{settings, branding, ports, ports, ports, messages, log},
-                                          env.dir() + "/");
-    ASSERT_EQ(MainModule::Outcome::Running, module->Main());
+    module = std::make_unique<LauncherModule>(
+        LauncherModule::Parts{settings, branding, ports, ports, ports, messages, log}, env.dir() + "/");
+    ASSERT_EQ(LauncherModule::Outcome::Running, module->Main());
     main = std::make_unique<LauncherMain>(LauncherMain::Parts{*module, messages, dialog, files, emu, {}});
     // The shared folders exist from here on, so configuration files can be written before Load.
     module->InstrMain()->IKeldaData()->DKeldaDFilePaths()->SetAppDirNames(app, 0);

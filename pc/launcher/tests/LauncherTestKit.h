@@ -2,7 +2,7 @@
 // What the launcher's tests share: a start-up without windows, configuration files written through
 // the real file store, and the argument list a stand-in program records in its folder.
 #include "IInstrMain.h"
-#include "MainModule.h"
+#include "LauncherModule.h"
 
 #include <chrono>
 #include <cstdint>

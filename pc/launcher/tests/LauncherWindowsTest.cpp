@@ -2,8 +2,8 @@
 // branding file shipped beside the program; the splash's picture goes to build/test-artefacts/.
 #include "AboutWindow.h"
 #include "ProgramTestSupport.h"
+#include "LauncherMainWindow.h"
 #include "LoginWindow.h"
-#include "MainWindow.h"
 #include "OffscreenQtApp.h"
 #include "PcTestEnv.h"
 #include "QtLauncherPorts.h"
@@ -155,10 +155,10 @@ TEST(LauncherWindows, MainWindowAtStartAndTheAboutWindow) {
     void ShowModal() override {}
     void Unload() override {}
   } splash;
-  launcher::MainWindow window(messages, settings);
-  launcher::MainModule module({settings, branding, login, splash, window, messages, log}, KELDAMAIN_FOLDER "/");
+  launcher::LauncherMainWindow window(messages, settings);
+  launcher::LauncherModule module({settings, branding, login, splash, window, messages, log}, KELDAMAIN_FOLDER "/");
   window.setModule(&module);
-  ASSERT_EQ(launcher::MainModule::Outcome::Running, module.Main());
+  ASSERT_EQ(launcher::LauncherModule::Outcome::Running, module.Main());
   // The login opens with the last user, "admin", under the branded title.
   EXPECT_EQ(launcher::kAdministrator, module.UserType());
   EXPECT_EQ("Lumbrel Login", loginTitle);

@@ -15,27 +15,29 @@
 - File > Exit ends the workbench, the tile reads "Off" again, and File > Exit ends the launcher with
   status 0; the emulator still answers webjson, the application folder holds only what the suite
   writes there, and the user's settings hold the password's hash, never the text.
-With --phase analyses the emulator's gas and method are compressed in time (a cycle of about 14 s) and
-its method starts the automation; the workbench, opened the same way, follows two analyses:
-- channel 1's window shows the second run's live trace with its methane peak (picture
-  suite-chromatogram.png);
-- after the second analysis, Report > Application Report (picture suite-app-report.png): its run number
-  is the analysis counter Modbus reads before and after; every component has its normalised
-  concentration, summing to 100; methane, the superior calorific value and the relative density are,
-  to the digits printed, what a Modbus master (mbpoll) reads, at the analysis counter webjson reads
-  between its reads; emcalc on the report's composition gives
-  its superior calorific value.
-With --phase print, on the same compressed method: after the first analysis, each channel's window names
-its integrated peaks (OCR of the blue labels); Report > Print Application Report into the printer
-dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number, composition, superior
-heating value and relative density with their units, each what Modbus reads.
-With --phase method, on the compressed method without the automation's start: File > Method > Open and
-File > Application > Open take the example the build wrote of that method (as it writes the suite's own
-of `make run`'s method); Control > Download sends both, and the analyser's method is item for item what it was;
-Control > Start's Full Automation starts the automation (webjson's Auto_state runs its sequence); the first
-run's line of the results export, read here with a reader of its own, names the run Modbus and webjson
-count and holds the composition and energy results Modbus reads; Control > Stop's picture stops the
-automation and webjson reads "Idle" again.
+With --phase analyses the emulator's gas and method are compressed in time (a run of 10 s) and the
+automation's sequence runs once; the workbench, opened the same way, starts it (Control > Start's Full
+Automation) and follows its analysis from the run's start:
+- channel 1's window shows the run's live trace with its methane peak (picture suite-chromatogram.png);
+- Report > Application Report, opened during the run, after the analysis (picture suite-app-report.png):
+  its run number is the analysis counter Modbus reads before and after; every component has its
+  normalised concentration, summing to 100; methane, the superior calorific value and the relative
+  density are, to the digits printed, what a Modbus master (mbpoll) reads, at the analysis counter
+  webjson reads between its reads; emcalc on the report's composition gives its superior calorific
+  value.
+With --phase print, on the same compressed method run once from the workbench: after the analysis, each
+channel's window names its integrated peaks (OCR of the blue labels); Report > Print Application Report
+into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
+composition, superior heating value and relative density with their units, each what Modbus reads.
+With --phase download, on the compressed method without the automation's start: File > Method > Open
+and File > Application > Open take the example the build wrote of that method (as it writes the
+suite's own of `make run`'s method); Control > Download sends both, and the analyser's method is item
+for item what it was.
+With --phase method, the same example opened on the same analyser: Control > Start's Full Automation
+starts the automation (webjson's Auto_state runs its sequence) and Control > Stop's picture, during its
+first run, stops it: the run is completed, webjson reads "Idle" again and the counter stays; that run's
+line of the results export, read here with a reader of its own, names the run Modbus and webjson count
+and holds the composition and energy results Modbus reads.
 With --phase mmbtu --gpa-units 7|8, on the same compressed method: paramload switches the running
 analyser's energy metering to GPA 2172 in MMBtu per cubic foot (7) or per cubic metre (8), with Modbus
 carrying the GPA values; the workbench uploads the application (Control > Upload) and prints the report
@@ -116,6 +118,8 @@ class Stand:
         os.makedirs(self.runtime, mode=0o700)
         self.emulator_log = os.path.join(self.root, "run-emulator.log")
         self.emulator = self.xvfb = self.display = self.launcher = None
+        # Where the workbench's menu bar shows each menu (OCR), once read.
+        self.menus = {}
         # A folder per phase: the phases share the pictures' names, and one phase's must not overwrite another's.
         self.pictures = os.path.join(a.artefacts, "suite", a.phase)
 
@@ -138,12 +142,13 @@ class Stand:
 
     # ---- the analyser side ----
 
-    def start_emulator(self, analyses, settings=None, automation=True):
-        """tools/run-emulator.sh in a process group of its own, until its method is applied. Without
+    def start_emulator(self, analyses, settings=None, automation="started"):
+        """tools/run-emulator.sh started in a process group of its own (wait_emulator waits for its
+        method to be applied). Without
         `analyses` the folder's method is the shipped one without its last command, the automation's
         start, so that the workbench can close; with them, the shipped gas and method compressed in
-        time, the automation started unless `automation` is false. `settings`: the analyser's
-        AnalyzerCore.ini, when given."""
+        time, the automation "started" by the method, or left "idle", or "once": its sequence run once,
+        when the workbench starts it. `settings`: the analyser's AnalyzerCore.ini, when given."""
         runtime = os.path.join(self.root, "emulator-runtime")
         os.makedirs(runtime, mode=0o700)
         os.makedirs(self.emulator_folder)
@@ -151,8 +156,9 @@ class Stand:
             with open(os.path.join(self.emulator_folder, "AnalyzerCore.ini"), "w") as f:
                 f.write(settings)
         if analyses:
-            subprocess.run([self.a.compressed_folder, self.emulator_folder], check=True)
-            if not automation:
+            once = ["--once"] if automation == "once" else []
+            subprocess.run([self.a.compressed_folder, *once, self.emulator_folder], check=True)
+            if automation == "idle":
                 without_automation_start(os.path.join(self.emulator_folder, "natural-gas.method"))
         else:
             method = os.path.join(self.emulator_folder, "natural-gas.method")
@@ -165,6 +171,10 @@ class Stand:
             self.emulator = subprocess.Popen(["/bin/bash", os.path.join(SOURCE, "tools", "run-emulator.sh"), self.a.build],
                                              stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env,
                                              start_new_session=True)
+
+    def wait_emulator(self):
+        """Until the emulator started by start_emulator has applied its method; ends the test when it
+        does not."""
         if not wait_for(lambda: "natural-gas.method applied" in self.emulator_text() or self.emulator.poll() is not None,
                         40):
             sys.exit("the emulator's method was not applied: " + self.emulator_text()[-3000:])
@@ -281,10 +291,10 @@ def double_click(keys, x, y):
 def login(s, keys):
     if not wait_for(lambda: find(s.display, "Lumbrel Login") is not None, 20):
         sys.exit("no login box; windows: %r" % windows(s.display))
-    time.sleep(0.5)
-    # The user box holds the last user; the password box has the focus.
-    for ch in PASSWORD:
-        keys.press("minus" if ch == "-" else ch)
+    # Typed once the box has drawn itself: the user box holds the last user; the password box has the focus.
+    _, w, h, x, y = find(s.display, "Lumbrel Login")
+    settled_region(s.display, (x, y, x + w - 1, y + h - 1))
+    type_text(keys, PASSWORD)
     keys.press("Return")
     if not wait_for(lambda: find(s.display, LAUNCHER_TITLE) is not None or s.launcher.poll() is not None, 30):
         sys.exit("the login as %s did not reach the main window; windows: %r" % (ADMIN, windows(s.display)))
@@ -292,15 +302,13 @@ def login(s, keys):
 
 def launcher_check(s, failures):
     """The tile and the grid name the instrument; the tile's centre on the screen."""
-    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
     tile = None
     words = []
     deadline = time.monotonic() + 10
     while tile is None and time.monotonic() < deadline:
-        time.sleep(0.5)
         settled_screenshot(s.display)
         picture = s.picture("suite-launcher.png")
-        words = ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+        words = ocr_words(picture, launcher_left(s))
         serials = sorted((wy, wx) for text, wx, wy in words if text == str(SERIAL))
         # The tile above the grid: the serial's first (highest) place; the grid's row below it.
         if len(serials) >= 2:
@@ -316,10 +324,16 @@ def launcher_check(s, failures):
 
 def tile_words(s, tile, name):
     """The words OCR reads on the launcher's tile whose serial is at `tile` (picture `name`)."""
-    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
     picture = s.picture(name)
-    return [t for t, wx, wy in ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+    return [t for t, wx, wy in ocr_words(picture, launcher_left(s))
             if abs(wx - tile[0]) < 60 and 0 < wy - tile[1] < 120]
+
+
+def launcher_left(s):
+    """The launcher's left third, where its first tile and the grid's first columns show: OCR of a
+    smaller box is quicker."""
+    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
+    return (x, y, x + w // 3, y + h - 1)
 
 
 def launcher_exit(s, keys, tile, failures):
@@ -397,6 +411,7 @@ def open_workbench(s, failures, started):
     tile = launcher_check(s, failures)
     if tile is None:
         sys.exit("; ".join(failures))
+    s.wait_emulator()
     # The tile's double-click opens the instrument in the administrator's mode: control.
     double_click(keys, *tile)
     if not wait_for(lambda: workbench_title(s.display) is not None, 30):
@@ -502,12 +517,18 @@ def open_menu_entry(s, keys, box, menu, mnemonic):
     """A click on the workbench's menu `menu` (found by OCR on its menu bar), then the entry's mnemonic."""
     left, top, right, _ = box
     bar = (left, top - 52, right, top - 30)
-    picture = s.picture("suite-menu-bar.png")
-    places = [(x, y) for text, x, y in ocr_words(picture, bar) if text == menu]
-    os.unlink(picture)
+    # The menu bar stays where it is: read once, again only while it lacks the menu.
+    places = s.menus.get(menu)
+    if places is None:
+        picture = s.picture("suite-menu-bar.png")
+        words = ocr_words(picture, bar)
+        os.unlink(picture)
+        for text, x, y in words:
+            s.menus.setdefault(text, (x, y))
+        places = s.menus.get(menu)
     if not places:
         return False
-    x, y = places[0]
+    x, y = places
     # The menu's first entries, below its name: they change once the menu shows. The mnemonic goes
     # then, or after 5 s (a busy workbench may open it later still, and take the key then).
     under = (x - 10, y + 12, x + 120, y + 50)
@@ -528,41 +549,28 @@ def region_pixels(shot, box):
 
 
 def analyses_check(s, failures, started):
-    """Two analyses with the workbench connected: the live trace of channel 1 during the second, and
-    the application report after it."""
+    """The workbench follows the automation from its start: the live trace of channel 1 during a run,
+    and the application report, opened during the first run, after its analysis."""
     keys, tile, pid, box = open_workbench(s, failures, started)
-    if not wait_for(lambda: counter(s) >= 1, time_left(started)):
-        sys.exit("no analysis within %d s: %r" % (PHASE_SECONDS, modbus_five(s)))
-    print("first analysis after %.1f s" % (time.monotonic() - started))
-    # The second run's peaks of channel 1 come within its first seconds: the picture once the analyser
-    # is 6 s into it and the window shows the peak.
-    def into_second_run():
-        state = webjson_state(s)
-        return state.get("Last_counter", 0) >= 1 and state.get("Run_time", 0) >= 6
-
-    if not wait_for(into_second_run, time_left(started)):
-        sys.exit("the analyser never was 6 s into its second run: %r" % webjson_state(s))
-    trace = chromatogram_area(box)
-    def peak_shown():
-        shot = screenshot(s.display)
-        return bool(shot) and trace_height(shot, trace) >= 60
-
-    wait_for(peak_shown, min(10, time_left(started)))
-    shot = settled_screenshot(s.display)
-    s.picture("suite-chromatogram.png")
-    print("second run's trace after %.1f s" % (time.monotonic() - started))
-    # The report opened during the second run, maximised; it follows the results as they come.
+    start_automation(s, keys, box)
+    print("automation started after %.1f s" % (time.monotonic() - started))
+    # Channel 1's peaks come within a run's first seconds (methane's top at 2.5 s): the picture once the
+    # analyser is 4 s into the run and the window shows the whole peak.
+    if not wait_for(lambda: webjson_state(s).get("Run_time", 0) >= 4, time_left(started)):
+        sys.exit("the analyser never was 4 s into a run: %r" % webjson_state(s))
+    shot = trace_picture(s, box, started)
+    print("run's trace after %.1f s" % (time.monotonic() - started))
+    # The report opened during the run, maximised; it follows the results as they come.
     if not open_report(s, keys, box, started):
         sys.exit("Report > Application Report showed no report")
     print("report shown after %.1f s" % (time.monotonic() - started))
-    if not wait_for(lambda: counter(s) >= 2, time_left(started)):
-        sys.exit("no second analysis within %d s: %r" % (PHASE_SECONDS, modbus_five(s)))
+    if not wait_for(lambda: counter(s) >= 1, time_left(started)):
+        sys.exit("no analysis within %d s: %r" % (PHASE_SECONDS, modbus_five(s)))
     print("analyses", modbus_five(s), "after %.1f s" % (time.monotonic() - started))
-    # Read once the report names the analysis Modbus names (the workbench fills it when it has read
-    # the run's results); read again while an analysis lands while the screen is read.
-    seen = None
+    # Read once the report names the analysis Modbus counts (the workbench fills it when it has read
+    # the run's results); read again when an analysis lands while the screen is read.
     while True:
-        seen = next_results(s, seen, started) or seen
+        wait_for(lambda: report_head_run(s, box) == counter(s), time_left(started))
         before = modbus_five(s)
         picture = s.picture("suite-app-report.png")
         counted = webjson_counter(s)
@@ -571,19 +579,64 @@ def analyses_check(s, failures, started):
         steady = before is not None and after is not None and before[4] == after[4]
         if (steady and report.run_number() == str(int(after[4]))) or time_left(started) == 0:
             break
+        print("read run %s while Modbus counted %r then %r: read again" %
+              (report.run_number(), before and before[4], after and after[4]))
+    print("report read after %.1f s" % (time.monotonic() - started))
     report_check(s, report, before, after, failures)
     webjson_check(report.run_number(), counted, before, after, failures)
     chromatogram_check(s, shot, box, failures)
+
+
+def trace_picture(s, box, started):
+    """The screen once channel 1's window shows the whole peak (kept as suite-chromatogram.png, the same
+    picture that was measured), else the last one taken within 10 s; as PPM bytes."""
+    trace = chromatogram_area(box)
+    shots, heights = [], [0]
+
+    def peak_shown():
+        # The whole peak: the trace's height no longer grows (the axis has followed it).
+        shot = screenshot(s.display)
+        if not shot:
+            return False
+        shots[:] = [shot]
+        heights.append(trace_height(shot, trace))
+        return heights[-1] >= 60 and heights[-1] == heights[-2]
+
+    wait_for(peak_shown, min(10, time_left(started)))
+    if not shots:
+        sys.exit("no picture of the screen")
+    keep_shot(s, shots[0], "suite-chromatogram.png")
+    return shots[0]
+
+
+def keep_shot(s, ppm, name):
+    """A screenshot's PPM bytes kept as the picture `name`; its path."""
+    os.makedirs(s.pictures, exist_ok=True)
+    picture = os.path.join(s.pictures, name)
+    subprocess.run(["convert", "ppm:-", picture], input=ppm, check=True)
+    print("picture", picture)
+    return picture
+
+
+def report_head(box):
+    """The report's first lines in its maximised window: OCR of the whole window takes seconds on a busy
+    machine."""
+    left_x, top, right, _ = box
+    return (left_x, top, right, top + 120)
+
+
+def report_head_run(s, box):
+    """The run number the report's first lines show, None when none."""
+    run = ReportReading(ocr_words(s.picture("suite-app-report.png"), report_head(box))).run_number()
+    return int(run) if run else None
 
 
 def open_report(s, keys, box, started):
     """Report > Application Report, its window maximised by a double-click on its title bar (the new
     child comes first in the cascade): whether the report's "ENERGY" shows. An entry or click the
     busy workbench drops is given again, at most three times, while the phase has time."""
-    left_x, top, right, _ = box
-    # Only the report's first lines are read: OCR of the whole window takes seconds on a busy machine.
-    heads = (left_x, top, right, top + 120)
-    words = lambda: [t for t, _, _ in ocr_words(s.picture("suite-app-report.png"), heads)]  # noqa: E731
+    left_x, top, _, _ = box
+    words = lambda: [t for t, _, _ in ocr_words(s.picture("suite-app-report.png"), report_head(box))]  # noqa: E731
     shown = lambda: {"SAMPLE", "ENERGY", "Sampling"} & set(words())  # noqa: E731
     tries = 0
     while tries < 3 and time_left(started) > 5:
@@ -593,10 +646,19 @@ def open_report(s, keys, box, started):
             continue
         tries += 1
         if wait_for(shown, min(8, time_left(started))):
-            double_click(keys, left_x + 150, top + 10)
-            if wait_for(lambda: "ENERGY" in words(), min(8, time_left(started))):
-                return True
+            break
         keys.press("Escape")
+    else:
+        return False
+    # A double-click the busy workbench drops is given again while the report is not maximised.
+    for _ in range(3):
+        double_click(keys, left_x + 150, top + 10)
+        # The maximised child's buttons join the menu bar and move its menus.
+        s.menus.clear()
+        if wait_for(lambda: "ENERGY" in words(), min(8, time_left(started))):
+            return True
+        if time_left(started) <= 5:
+            break
     return False
 
 
@@ -795,35 +857,53 @@ PEAK_NAMES = (("Channel 1", ("C1",)), ("Channel 2", ("C3", "iC4", "nC4")))
 
 
 def peak_names_check(s, box, failures, started):
-    """After an analysis each channel's window names its integrated peaks: the blue labels at the peak
+    """After the analysis each channel's window names its integrated peaks: the blue labels at the peak
     tops, written upwards, are read turned the right way with everything not blue left out. The
-    labels show from the moment the workbench draws a run's results until the next run empties the
-    window: the picture is taken as soon as the workbench has read a run's results, a few times, and
-    again after the next run's, until the phase's time runs out."""
+    labels show once the workbench has drawn the run's results, and stay (no run follows): the picture
+    is taken once both windows show blue, and again while OCR misses a name and the phase has time."""
     require_tools("tesseract", "convert")
-    seen = None
-    missing = ["the workbench read no run's results within %d s" % PHASE_SECONDS]
-    while True:
-        seen = next_results(s, seen, started)
-        if seen is None:
+    if next_results(s, None, started) is None:
+        failures.append("the workbench read no run's results within %d s" % PHASE_SECONDS)
+        return
+    wait_for(lambda: labels_drawn(screenshot(s.display), box), min(10, time_left(started)))
+    for _ in range(3):
+        missing = peak_labels_missing(s, s.picture("suite-peaks.png"), box)
+        if not missing or time_left(started) < 20:
             break
-        for _ in range(3):
-            missing = peak_labels_missing(s, s.picture("suite-peaks.png"), box)
-            if not missing or results_read(s) != seen:
-                break
-        if not missing or time_left(started) < 15:
-            break
+        print("OCR missed a peak's name (%s): read again" % "; ".join(missing))
     failures.extend(missing)
+
+
+def label_areas(box):
+    """Where channel 1's and channel 2's windows draw their peaks' labels: (left, top, right, bottom)."""
+    left_x, top, _, _ = box
+    return [(x + 5, top + 28, x + 564, top + 207) for x in (left_x, left_x + 570)]
+
+
+def labels_drawn(shot, box):
+    """Whether each channel's window shows blue in its labels' area (a live trace is black)."""
+    if not shot:
+        return False
+    require_modules("numpy")
+    import numpy
+    width, height, pixels = read_ppm(shot)
+    image = numpy.frombuffer(pixels, dtype=numpy.uint8, count=width * height * 3).reshape(height, width, 3)
+    for left, top, right, bottom in label_areas(box):
+        area = image[top:bottom + 1, left:right + 1].astype(int)
+        blue = (area[:, :, 2] > area[:, :, 0] + 64) & (area[:, :, 2] > area[:, :, 1] + 64)
+        if blue.sum() < 20:
+            return False
+    return True
 
 
 def peak_labels_missing(s, picture, box):
     """What the channels' windows in `picture` lack of their peaks' names, as failure texts."""
-    left_x, top, _, _ = box
     missing = []
-    for (channel, names), x in zip(PEAK_NAMES, (left_x, left_x + 570)):
+    for (channel, names), (left, top, right, bottom) in zip(PEAK_NAMES, label_areas(box)):
         with tempfile.TemporaryDirectory(prefix="ocr-") as work:
             labels = os.path.join(work, "labels.png")
-            subprocess.run(["convert", picture, "-crop", "560x180+%d+%d" % (x + 5, top + 28), "+repage",
+            subprocess.run(["convert", picture, "-crop", "%dx%d+%d+%d" % (right - left + 1, bottom - top + 1, left, top),
+                            "+repage",
                             "-fx", "(b>r+0.25 && b>g+0.25) ? 0 : 1", "-rotate", "90", "-resize", "400%",
                             labels], check=True)
             read = subprocess.run(["tesseract", labels, "stdout", "--psm", "11"], capture_output=True, text=True,
@@ -846,14 +926,20 @@ def trace_height(ppm, box):
 
 
 def print_check(s, failures, started):
-    """After the first analysis, Report > Print Application Report into the printer dialog's PDF file:
-    the file's text names the run Modbus counts, the composition and the energy results Modbus reads,
-    to the digits printed, with their units."""
+    """A single run once the workbench follows the analyser; after its analysis each channel's window
+    names its peaks, and Report > Print Application Report into the printer dialog's PDF file: the
+    file's text names the run Modbus counts, the composition and the energy results Modbus reads, to
+    the digits printed, with their units."""
     keys, _, _, box = open_workbench(s, failures, started)
-    if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
-        sys.exit("no analysis within 40 s: %r" % modbus_five(s))
+    start_automation(s, keys, box)
+    print("automation started after %.1f s" % (time.monotonic() - started))
+    if not wait_for(lambda: counter(s) >= 1, time_left(started)):
+        sys.exit("no analysis within %d s: %r; windows %r (picture %s)" %
+                 (PHASE_SECONDS, modbus_five(s), windows(s.display), s.picture("suite-no-analysis.png")))
+    print("analysis after %.1f s" % (time.monotonic() - started))
     peak_names_check(s, box, failures, started)
     text, before, after = print_latest(s, keys, box, started, "suite-app-report.pdf")
+    print("printed after %.1f s" % (time.monotonic() - started))
     keys.close()
     printed_report_check(text, before, after, failures)
 
@@ -1080,16 +1166,44 @@ def webjson_state(s):
         return {}
 
 
-def dialog_words(s, title, name):
-    """The dialog titled `title` once shown, its picture and the words OCR reads in it; None when it
+def dialog_words(s, title, name, share=(1, 1)):
+    """The dialog titled `title` once shown and drawn, its picture and the words OCR reads in it (in the
+    `share` of its width and height from its top left corner: a small box reads faster); None when it
     does not show within 10 s."""
     if not wait_for(lambda: find(s.display, title) is not None, 10):
         s.picture(name)
         return None
-    time.sleep(1)
     _, w, h, x, y = find(s.display, title)
-    picture = s.picture(name)
-    return (x, y, w, h), ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+    box = (x, y, x + w - 1, y + h - 1)
+    picture = keep_shot(s, settled_region(s.display, box), name)
+    return (x, y, w, h), ocr_words(picture, (x, y, x + int(w * share[0]) - 1, y + int(h * share[1]) - 1))
+
+
+def settled_region(display, box, seconds=5):
+    """The screen as PPM bytes once `box` (a window drawing itself) is the same in two pictures 0.2 s
+    apart but for a text cursor's blink (a few dozen pixels); the last picture after `seconds`."""
+    previous = shot = None
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        shot = screenshot(display)
+        if shot and previous and pixels_differ(shot, previous, box) <= 40:
+            break
+        previous = shot
+        time.sleep(0.2)
+    return shot or sys.exit("no picture of the screen")
+
+
+def pixels_differ(one, other, box):
+    """How many pixels of `box` differ between two screenshots of the same size."""
+    require_modules("numpy")
+    import numpy
+    left, top, right, bottom = box
+    images = []
+    for ppm in (one, other):
+        width, height, pixels = read_ppm(ppm)
+        image = numpy.frombuffer(pixels, dtype=numpy.uint8, count=width * height * 3).reshape(height, width, 3)
+        images.append(image[top:bottom + 1, left:right + 1])
+    return int(numpy.any(images[0] != images[1], axis=2).sum())
 
 
 def type_text(keys, text):
@@ -1111,15 +1225,20 @@ def open_example(s, keys, box, mnemonic, title, example):
     """File > <kind> > Open, the example's name typed into the file dialog (it opens in the kind's
     folder of the instrument)."""
     left, top, _, _ = box
+    # Each key once the menu it goes to shows (an open menu holds the keys): the File menu, then the
+    # kind's submenu beside it.
+    menus = (left, top - 30, left + 600, top + 300)
+    shown = region_pixels(screenshot(s.display), menus)
     keys.click(left + 20, top - 40)
-    time.sleep(0.5)
-    keys.press(mnemonic)
-    time.sleep(0.5)
-    keys.press("o")
+    for key in (mnemonic, "o"):
+        wait_for(lambda: region_pixels(screenshot(s.display), menus) != shown, 5)
+        shown = region_pixels(screenshot(s.display), menus)
+        keys.press(key)
     if not wait_for(lambda: find(s.display, title) is not None, 10):
         s.picture("suite-open.png")
         sys.exit("File > %s showed no file dialog: %r" % (title, windows(s.display)))
-    time.sleep(1)
+    _, w, h, x, y = find(s.display, title)
+    settled_region(s.display, (x, y, x + w - 1, y + h - 1))
     type_text(keys, example)
     s.picture("suite-open.png")
     keys.press("Return")
@@ -1152,7 +1271,8 @@ def start_automation(s, keys, box):
     """Control > Start, the Full Automation picture."""
     if not open_menu_entry(s, keys, box, "Control", "s"):
         sys.exit("no Control menu on the workbench")
-    shown = dialog_words(s, "Start", "suite-start.png")
+    # Full Automation is the dialog's first picture.
+    shown = dialog_words(s, "Start", "suite-start.png", share=(0.5, 0.25))
     if shown is None:
         sys.exit("Control > Start showed no start dialog: %r" % windows(s.display))
     _, words = shown
@@ -1185,19 +1305,36 @@ def stop_automation(s, keys, box):
         sys.exit("the stop dialog did not close")
 
 
-def method_check(s, failures, started):
-    """The example method opened and downloaded with the application, the automation started from the
-    workbench; one analysis after the start, its results export read back and compared with Modbus and
-    webjson at that analysis counter; the automation stopped from the workbench."""
+def copy_examples(s):
+    """The example's method and application copied into the instrument's method and application
+    folders, where the file dialogs open."""
     example = s.a.examples
-    keys, _, _, box = open_workbench(s, failures, started)
-    # Copied into the instrument's method and application folders, where the file dialogs open.
     shutil.copy(os.path.join(example, EXAMPLE_METHOD), os.path.join(s.app, str(SERIAL), "Method"))
     shutil.copy(os.path.join(example, EXAMPLE_APPLICATION), os.path.join(s.app, str(SERIAL), "Application"))
+
+
+def download_check(s, failures, started):
+    """The example method and application opened and downloaded: the analyser's method is item for item
+    what it was (the example was written from it)."""
+    keys, _, _, box = open_workbench(s, failures, started)
+    copy_examples(s)
+    open_and_download_example(s, keys, box, failures)
+    print("downloaded after %.1f s" % (time.monotonic() - started))
+    keys.close()
+
+
+def method_check(s, failures, started):
+    """The example method and application opened (the analyser runs the method they were written from),
+    the automation started from the workbench and stopped from it during its first run, which it
+    completes: that analysis's results export read back and compared with Modbus and webjson at its
+    analysis counter, and the automation idle after it."""
+    keys, _, _, box = open_workbench(s, failures, started)
+    copy_examples(s)
     state = webjson_state(s)
     if state.get("Auto_state") != "Idle":
         failures.append("the automation runs before the workbench starts it: %r" % state.get("Auto_state"))
-    open_and_download_example(s, keys, box, failures)
+    open_example(s, keys, box, "m", "Open Method", EXAMPLE_METHOD)
+    open_example(s, keys, box, "a", "Open Application", EXAMPLE_APPLICATION)
     first = counter(s)
     start_automation(s, keys, box)
     print("automation started after %.1f s, counter %d" % (time.monotonic() - started, first))
@@ -1205,19 +1342,26 @@ def method_check(s, failures, started):
     if not wait_for(lambda: automation_running(webjson_state(s).get("Auto_state", "")), 10):
         failures.append("the analyser does not report the automation running after the start: %r" %
                         webjson_state(s).get("Auto_state"))
-    if not wait_for(lambda: counter(s) > first, 25):
+    # Stopped once its first run is on: the stop completes the current run, whose analysis comes.
+    if not wait_for(lambda: webjson_state(s).get("Run_time", 0) >= 1, time_left(started)):
+        sys.exit("; ".join(failures + ["no run after the start: %r" % webjson_state(s)]))
+    stop_automation(s, keys, box)
+    print("automation stopped after %.1f s" % (time.monotonic() - started))
+    if not wait_for(lambda: counter(s) > first, time_left(started)):
         sys.exit("; ".join(failures + ["no analysis after the start: %r" % (modbus_five(s),)]))
     # The start dialog shows the method's own export file, the example's "natural-gas-results.txt"; the
     # workbench appends the run's line once it has uploaded its results.
     export = os.path.join(s.app, str(SERIAL), "Export", "natural-gas-results.txt")
     five = modbus_five(s)
-    wait_for(lambda: export_line(export, five) is not None, 10)
+    wait_for(lambda: export_line(export, five) is not None, min(10, time_left(started)))
     state = webjson_state(s)
     s.picture("suite-method.png")
     line = export_line(export, five)
-    stop_automation(s, keys, box)
-    if not wait_for(lambda: webjson_state(s).get("Auto_state") == "Idle", 30):
+    if not wait_for(lambda: webjson_state(s).get("Auto_state") == "Idle", min(30, time_left(started))):
         failures.append("the analyser does not report the automation stopped: %r" % webjson_state(s).get("Auto_state"))
+    if counter(s) != int(five[4]):
+        failures.append("the stopped automation went on analysing: %r after %r" % (modbus_five(s), five))
+    print("idle after %.1f s" % (time.monotonic() - started))
     export_check(export, line, five, state, failures)
     keys.close()
 
@@ -1317,11 +1461,16 @@ def gpa_method(s, units):
 def apply_gpa_method(s, units):
     """paramload of the GPA lines on the running analyser, as a user changes its method; the analysis
     counter once they are applied."""
-    out = subprocess.run([os.path.join(s.a.build, "bin", "paramload"), gpa_method(s, units)], capture_output=True,
+    paramload(s, gpa_method(s, units))
+    return counter(s)
+
+
+def paramload(s, method):
+    """paramload of a method file on the running analyser."""
+    out = subprocess.run([os.path.join(s.a.build, "bin", "paramload"), method], capture_output=True,
                          text=True, timeout=30, env=dict(os.environ, ANALYZER_PORT_OFFSET=str(s.offset)))
     if out.returncode != 0:
-        sys.exit("paramload of the GPA method failed: " + out.stdout[-2000:] + out.stderr[-2000:])
-    return counter(s)
+        sys.exit("paramload of %s failed: %s%s" % (os.path.basename(method), out.stdout[-2000:], out.stderr[-2000:]))
 
 
 def mmbtu_check(s, failures, started):
@@ -1681,7 +1830,8 @@ def readme_login(s, keys):
     if not wait_for(lambda: find(s.display, "Lumbrel Login") is not None, 20):
         with open(os.path.join(s.root, "readme-program.log"), errors="replace") as f:
             sys.exit("no login box; windows: %r; the program's output: %s" % (windows(s.display), f.read()[-2000:]))
-    time.sleep(0.5)
+    _, w, h, x, y = find(s.display, "Lumbrel Login")
+    settled_region(s.display, (x, y, x + w - 1, y + h - 1))
     type_text(keys, "rusk")
     # The password box has the focus; Tab reaches Ferrimont, OK, Cancel, Change.
     for _ in range(4):
@@ -1719,10 +1869,9 @@ def readme_login(s, keys):
 
 def serial_places(s, name):
     """Where OCR reads the instrument's serial on the launcher, top first."""
-    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
     settled_screenshot(s.display)
     picture = s.picture(name)
-    return sorted((wy, wx) for text, wx, wy in ocr_words(picture, (x, y, x + w - 1, y + h - 1)) if text == str(SERIAL))
+    return sorted((wy, wx) for text, wx, wy in ocr_words(picture, launcher_left(s)) if text == str(SERIAL))
 
 
 def example_checks(path, failures):
@@ -1770,14 +1919,12 @@ def readme_check(s, failures, started):
     places = []
     deadline = time.monotonic() + 10
     while len(places) != 1 and time.monotonic() < deadline:
-        time.sleep(0.5)
         places = serial_places(s, "suite-readme-grid.png")
     if len(places) != 1:
         sys.exit("the launcher does not show %d in its grid alone: %r" % (SERIAL, places))
     double_click(keys, places[0][1], places[0][0])
     deadline = time.monotonic() + 10
     while len(places) < 2 and time.monotonic() < deadline:
-        time.sleep(0.5)
         places = serial_places(s, "suite-readme-tile.png")
     if len(places) < 2:
         sys.exit("the grid's double-click put %d on no tile: %r" % (SERIAL, places))
@@ -1802,7 +1949,7 @@ def main():
     require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll", "pdftotext")
     import argparse
     p = argparse.ArgumentParser()
-    p.add_argument("--phase", choices=("close", "analyses", "print", "config", "method", "mmbtu", "readme"),
+    p.add_argument("--phase", choices=("close", "analyses", "print", "config", "download", "method", "mmbtu", "readme"),
                    required=True)
     p.add_argument("--gpa-units", type=int, choices=sorted(MMBTU_UNITS), default=7,
                    help="the GPA volume unit code of --phase mmbtu")
@@ -1812,7 +1959,7 @@ def main():
     p.add_argument("--compressed-folder", required=True)
     p.add_argument("--build", required=True)
     p.add_argument("--artefacts", required=True)
-    p.add_argument("--examples", help="a folder with the example method and application (phases method, readme)")
+    p.add_argument("--examples", help="a folder with the example method and application (phases download, method, readme)")
     p.add_argument("--configurator", help="KeldaConfig (phase config)")
     p.add_argument("--role-token", help="the launcher's role token tool (phase config)")
     p.add_argument("--readme", help="README.md (phase readme)")
@@ -1821,11 +1968,17 @@ def main():
     failures = []
     with Stand(a) as s:
         started = time.monotonic()
-        s.start_emulator(a.phase in ("analyses", "print", "method", "mmbtu"),
-                         CONFIG_SETTINGS if a.phase == "config" else None, automation=a.phase != "method")
-        print("emulator ready after %.1f s" % (time.monotonic() - started))
+        # The phases that follow an analysis from its start start it from the workbench once it is up.
+        s.start_emulator(a.phase in ("analyses", "print", "download", "method", "mmbtu"),
+                         CONFIG_SETTINGS if a.phase == "config" else None,
+                         automation={"download": "idle", "method": "idle", "analyses": "once",
+                                     "print": "once"}.get(a.phase, "started"))
+        # The workbench's phases log in on the launcher meanwhile; the others start from the analyser.
+        if a.phase in ("config", "mmbtu", "readme"):
+            s.wait_emulator()
+            print("emulator ready after %.1f s" % (time.monotonic() - started))
         {"close": close_check, "analyses": analyses_check, "print": print_check,
-         "config": config_check, "method": method_check, "mmbtu": mmbtu_check,
+         "config": config_check, "download": download_check, "method": method_check, "mmbtu": mmbtu_check,
          "readme": readme_check}[a.phase](s, failures, started)
         if failures:
             sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])

@@ -2,16 +2,12 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
-#include "AppReportLater.h"
-#include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "AppWizardView.h"
 #include "CalorificTables.h"
 #include "NormWindow.h"
 #include "CalorificWindow.h"
-#include "CalibrationWindows.h"
-#include "PeakCalibrationWindow.h"
 #include "CaptionView.h"
 #include "ChromData.h"
 #include "ChromHeaderDialog.h"
@@ -28,7 +24,6 @@
 #include "ControlDialogs.h"
 #include "ControlMenus.h"
 #include "DataTransferCommands.h"
-#include "ControlWindows.h"
 #include "DateTimeClock.h"
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
@@ -40,7 +35,6 @@
 #include "InstParamFile.h"
 #include "InstrumentCommands.h"
 #include "InstrumentFolders.h"
-#include "IoWindows.h"
 #include "LinkDocumentStore.h"
 #include "LinkChromatogram.h"
 #include "LinkInstrument.h"
@@ -59,15 +53,13 @@
 #include "ConfigurationPrint.h"
 #include "MethodPrint.h"
 #include "ReportPrint.h"
-#include "MethodTableWindows.h"
-#include "MethodWindows.h"
 #include "MethodWizardDialog.h"
-#include "ModbusWindows.h"
 #include "ModbusWizardView.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
 #include "ProgramBindings.h"
+#include "ProgramWindowKinds.h"
 #include "ProgramVersion.h"
 #include "QtDialogPort.h"
 #include "QuillsheetRunFile.h"
@@ -82,7 +74,6 @@
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
 #include "ReportCommands.h"
-#include "ReportWindowFactory.h"
 #include "ResultsExport.h"
 #include "TextFileWindow.h"
 #include "RuntimeError.h"
@@ -174,10 +165,6 @@ int main(int argc, char** argv) {
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
   CalibChangeListMessages listMessages(boxes);
-  // The child windows: each subsystem's table of window kinds, made through one registry that gives
-  // every window its help topic, its close and its right click.
-  workbench::WindowRegistry registry(gui, window, link);
-  workbench::ChildWindows& windows = registry.Windows();
   // The export folder's logs and error list: every window that reports to the error list writes there.
   workbench::SystemDateTimeClock wallClock;
   workbench::dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, workbench::dataio::UserNumberStyle);
@@ -189,90 +176,27 @@ int main(int argc, char** argv) {
       chromatogramLink,
       workbench::bindings::StartOfRunOn(runCycle),
       &std::cerr);
-  workbench::results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed}, registry);
-  registry.SetChannelWindows(chromatograms.factory());
-  // The report windows, the application report with all its sections.
-  workbench::InstrumentIOPoints reportIOPoints(*instrument);
-  const workbench::ComboBoxTypeLib reportNames(*instrument, reportIOPoints);
-  workbench::AppReportLater applicationReportLater;
-  workbench::ApplicationReportFill applicationReportFill(reportNames, &applicationReportLater);
-  registry.Add(workbench::ReportWindowKinds(
-      {window, *instrument, settings, &applicationReportFill,
-       [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }, &reportNames},
-      registry));
-  workbench::modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes}, registry);
-  registry.Add(modbusWindows.Kinds());
-  // The instrument setup, method properties and advanced settings windows.
-  workbench::MainFrame* editorsFrame = nullptr;
-  workbench::method::MethodWindows methodWindows(
-      {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
-       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-       [&editorsFrame](std::int32_t value) {
-         if (editorsFrame) editorsFrame->DownloadEvaluationSettings(value);
-       },
-       &gui},
-      registry);
-  registry.Add(methodWindows.Kinds());
-  // The integration events, peak table and calibration amounts windows.
-  workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, registry);
-  workbench::calibration::AddCalibrationWindows(methodTables);
-  registry.Add(methodTables.Kinds());
-  // The status and clock windows.
-  workbench::control::ControlWindows controlWindows(
-      {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-       &std::cerr},
-      registry);
-  registry.Add(controlWindows.Kinds());
-  // The analog and digital I/O windows.
-  workbench::InstrumentIOPoints ioPoints(*instrument);
-  workbench::grid::QtClipboardPort clipboard;
-  workbench::appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard, registry.MenuPopup()}, registry);
-  registry.Add(ioWindows.Kinds());
-  // The automation windows; the calibration curve window will raise the sequence's GOST signal.
-  workbench::automation::GostCalibrationSignal gostCalibration;
-  workbench::automation::AutomationWindows automationWindows(
-      {window, *instrument, gui, boxes, gostCalibration,
-       [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
-      registry);
-  registry.Add(automationWindows.Kinds());
-  // The I/O test dialog, a window of the registry while it is shown.
   const workbench::control::QueueEvent queueEvent = [&instrument](std::int32_t id, std::int32_t priority,
                                                                   const EventData& data) {
     return instrument->IEventControl()->AddEvent(id, priority, data);
   };
-  registry.Add(workbench::control::IoTestDialogKinds(&window, {*instrument, ioPoints, queueEvent, boxes}));
-  // The peak calibration window; it raises the GOST signal.
-  workbench::QtInputBoxPort calibrationInput(&window);
-  workbench::calibration::PeakCalibrationWindows calibrationWindows(
-      {window, *instrument, gui, boxes, calibrationInput, [&link] { return workbench::HelpFolder(link.AppPath()); },
-       [&gostCalibration](bool on) { gostCalibration.Raise(on); }},
-      registry);
-  registry.Add(calibrationWindows.Kinds());
-  // The calorific power and normalisation windows.
-  workbench::gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, registry);
-  calorificWindows.setGridPorts(clipboard, registry.MenuPopup());
-  registry.Add(calorificWindows.Kinds());
-  workbench::gasquality::NormWindows normWindows({window, *instrument, gui, boxes}, registry);
-  normWindows.setGridPorts(clipboard, registry.MenuPopup());
-  registry.Add(normWindows.Kinds());
-  // The reprocess list window; its Save As is the File menu's, known once the commands exist.
-  std::function<void()> reprocessSaveAs;
-  registry.Add(workbench::dataio::ReprocessWindowKinds(
-      {gui, boxes, [&instrument] { return instrument->IKeldaData()->DKeldaDFiles()->ReprocessFile(); },
-       [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); },
-       [&reprocessSaveAs] { if (reprocessSaveAs) reprocessSaveAs(); }},
-      window, registry));
-  // The windows go before the tables' owners above.
-  struct ReleaseWindows {
-    workbench::WindowRegistry& registry;
-    ~ReleaseWindows() { registry.ReleaseWindows(); }
-  } releaseWindows{registry};
+  // The child windows: each subsystem's table of window kinds, made through one registry that gives
+  // every window its help topic, its close and its right click. The windows go before their makers.
+  workbench::ProgramWindowKinds windowKinds(
+      {window, *instrument, gui, link, boxes, settings, wallClock, chromatogramLink, chromatogramFeed,
+       [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
+       [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }, queueEvent, &std::cerr});
+  workbench::WindowRegistry& registry = windowKinds.Registry();
+  workbench::ChildWindows& windows = windowKinds.Windows();
+  workbench::results::MdiChromatogramWindows& chromatograms = windowKinds.Chromatograms();
+  const workbench::ComboBoxTypeLib& reportNames = windowKinds.ReportNames();
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
-  editorsFrame = &frame;
-  calorificWindows.setFramePorts([&frame] { frame.SetAllAppTablesModified(false); },
-                                 [&frame](workbench::EditorWindow& w) { frame.ChildForm(w); });
+  windowKinds.SetEvaluationDownload([&frame](std::int32_t value) { frame.DownloadEvaluationSettings(value); });
+  windowKinds.Calorific().setFramePorts([&frame] { frame.SetAllAppTablesModified(false); },
+                                        [&frame](workbench::EditorWindow& w) { frame.ChildForm(w); });
   workbench::control::ControlMenus controlMenus(
       {[&instrument] { return workbench::control::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
@@ -375,8 +299,8 @@ int main(int argc, char** argv) {
   workbench::dataio::OpenReprocessWindow reprocessList(
       [&windows] { return dynamic_cast<workbench::dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
   workbench::gasquality::CalorificTables componentTables(
-      *instrument->DAppl(), [&calorificWindows] { return calorificWindows.openModel(); },
-      [&normWindows] { return normWindows.SyncToEMTableYesNo(); });
+      *instrument->DAppl(), [&windowKinds] { return windowKinds.Calorific().openModel(); },
+      [&windowKinds] { return windowKinds.Norm().SyncToEMTableYesNo(); });
   workbench::MainFrameDocuments documentFrame(frame, window);
   workbench::DocumentCommands documents(
       {*files, *instrument->IKeldaData()->DKeldaDFilePaths(), gui, windows, documentFrame, dialogs, boxes,
@@ -396,11 +320,11 @@ int main(int argc, char** argv) {
                                          &window);
        },
        &downloads});
-  reprocessSaveAs = [&documents] { documents.mnuFileReprocessSaveAs_Click(); };
+  windowKinds.SetReprocessSaveAs([&documents] { documents.mnuFileReprocessSaveAs_Click(); });
   struct ForgetSaveAs {
-    std::function<void()>& saveAs;
-    ~ForgetSaveAs() { saveAs = nullptr; }
-  } forgetSaveAs{reprocessSaveAs};
+    workbench::ProgramWindowKinds& windowKinds;
+    ~ForgetSaveAs() { windowKinds.SetReprocessSaveAs(nullptr); }
+  } forgetSaveAs{windowKinds};
   // New and Wizard: the resets on the session's objects; the method defaults, the method wizard,
   // the application wizard, the sequence wizard and the Modbus wizard, each wrapping the next; the
   // innermost is never reached, as the wizards above it answer every member.

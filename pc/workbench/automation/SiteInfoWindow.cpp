@@ -1,5 +1,6 @@
 #include "SiteInfoWindow.h"
 
+#include "CodePageText.h"
 #include "GridLayout.h"
 #include "GridView.h"
 #include "QtWindowFrames.h"
@@ -70,6 +71,8 @@ class SiteInfoWidget : public QWidget {
     hv = box("txtCalGasHV", 2400, 2880, 2055);
     caption("Density:", 240, 3240)->setObjectName(QStringLiteral("lblCalGasRelDens"));
     relDens = box("txtCalGasRelDens", 2400, 3240, 2055);
+    // The texts go into the site information file as one code-page byte a character.
+    for (QLineEdit* e : {customer, tag, cylinder1, cylinder2}) grid::KeepToCodePage(*e);
     keepCaptionsClear(*frame);
     auto* gridCaption = new QLabel(tr("Sample Streams Identity:"), this);
     gridCaption->move(px(this, 120), px(this, 4080));

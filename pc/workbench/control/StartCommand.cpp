@@ -67,7 +67,9 @@ void StartCommand::Run() {
   record.SingleLineRunNumber(static_cast<std::int16_t>(dialog.RequestSeqLine()));
   record.SampleType(dialog.SampleType());
   record.CalLevel(dialog.SampleType() == 1 || dialog.SampleType() == 3 ? dialog.CalLevel() : std::int16_t{0});
-  record.StreamNr(dialog.StreamNr());
+  // Without a stream selector the list is empty and the dialog gives 0, which the analyser refuses as a
+  // stream position: the remembered stream (at least 1) stays.
+  if (dialog.StreamNr() >= 1) record.StreamNr(dialog.StreamNr());
   record.RFCalcMode(dialog.RFCalcMode());
   record.Replicates(2);
   record.CurrentReplicate(dialog.ClearRF() ? 1 : 2);

@@ -1,6 +1,7 @@
 #include "StartStopWindows.h"
 
 #include "CalibChangeList.h"
+#include "CodePageText.h"
 #include "IAutomation.h"
 #include "IInstrument.h"
 #include "StartCommand.h"
@@ -117,6 +118,8 @@ StartDialogWindow::StartDialogWindow(StartDialog& model, QWidget* owner) : QDial
   grid->addWidget(dateTime_, row, 0, 1, 2);
   grid->addWidget(label(tr("Export file sample results:")), row, 2);
   grid->addWidget(export_, row++, 3);
+  // Both names go to the analyser in the code page of its records.
+  for (QLineEdit* name : {prefix_, export_}) grid::KeepToCodePage(*name);
   grid->addWidget(separator(), row++, 0, 1, 4);
 
   // Single run and its settings; the calibration frame reaches down beside the recalculation.

@@ -1,5 +1,7 @@
 #include "TransferWindow.h"
 
+#include "CodePageText.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +35,7 @@ TransferWindow::TransferWindow(TransferDialog& dialog, const std::string& captio
   name_ = new QLineEdit;
   name_->setObjectName("txtSolution");
   name_->setMaxLength(20);
+  grid::KeepToCodePage(*name_);  // the analyser keeps the name in the code page
   choices->addWidget(solution_, 0, 0);
   choices->addWidget(slot_, 0, 1);
   choices->addWidget(name_, 1, 1);

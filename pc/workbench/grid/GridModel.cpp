@@ -1,21 +1,12 @@
 #include "GridModel.h"
 
-#include "Cp1252.h"
+#include "CodePageText.h"
 
 #include <algorithm>
 
 namespace workbench::grid {
 
 namespace {
-
-// The one byte of the code page for `key`, or none when the code page lacks it.
-bool cp1252Byte(char32_t key, char& byte) {
-  const std::string utf8 = QString::fromUcs4(&key, 1).toStdString();
-  const std::string single = Cp1252::fromUtf8(utf8);
-  if (single.size() != 1 || (single[0] == '?' && key != U'?')) return false;
-  byte = single[0];
-  return true;
-}
 
 bool editorAt(const GridEditor& core, int row, int col) {
   return core.EditorVisible() && core.Editor().row == row && core.Editor().col == col;
@@ -54,8 +45,7 @@ QString GridModel::Refusal(int col, const QString& text) const {
   for (const char32_t key : text.toUcs4()) {
     char byte = 0;
     const QString shown = QString::fromUcs4(&key, 1);
-    if (!cp1252Byte(key, byte))
-      return tr("\"%1\" cannot be stored: the files keep text in the Windows-1252 code page.").arg(shown);
+    if (!CodePageByte(key, byte)) return CodePageRefusal(shown);
     if (column.keyFilter && !column.keyFilter(byte))
       return tr("\"%1\" is not allowed in \"%2\".").arg(shown, QString::fromStdString(column.caption));
   }

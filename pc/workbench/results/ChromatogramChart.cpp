@@ -97,6 +97,19 @@ double NiceStep(double rough) {
   return 10 * decade;
 }
 
+// Sets an axis' range and tick interval in the order that never asks for more ticks than the old or
+// the new setting has: a narrow zoom's fine interval over the wide range that follows it would lay
+// out thousands of labels at once.
+void SetTicks(QValueAxis& axis, double min, double max, double interval) {
+  if (interval > axis.tickInterval()) {
+    axis.setTickInterval(interval);
+    axis.setRange(min, max);
+  } else {
+    axis.setRange(min, max);
+    axis.setTickInterval(interval);
+  }
+}
+
 QString FixedFormat(double step, int most) {
   const int decimals = step >= 1 ? 0 : std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, most);
   return QStringLiteral("%.%1f").arg(decimals);
@@ -393,18 +406,24 @@ void ChromatogramChart::placeResults() {
 
 void ChromatogramChart::applyAxes() {
   const AxisRange t = Drawable(view_.TimeAxis());
-  time_->setRange(t.min, t.max);
   const double step = view_.TimeLabelStep();
-  time_->setTickInterval(step);
+  SetTicks(*time_, t.min, t.max, step);
   time_->setMinorTickCount(view_.TimeMinorTicks());
   time_->setLabelFormat(FixedFormat(step, 2));
   time_->setTitleText(QString::fromStdString(view_.TimeTitle()));
 
   const AxisRange m = Drawable(view_.MilliVoltAxis());
-  mv_->setRange(m.min, m.max);
   const double rows = std::max(2.0, chart()->plotArea().height() / kMilliVoltTickPixels);
   const double mvStep = NiceStep(m.span() / rows);
-  mv_->setTickInterval(mvStep);
+  // Qt sums the ticks up from the lowest one, so the tick at zero can come out a hair below it and
+  // print as "-0.0": the ticks are anchored a hair above zero instead. A range that ends on a tick
+  // ends a hair further, so that the lifted tick stays. The hair is far below a pixel and below the
+  // labels' last decimal.
+  const double hair = mvStep * 1e-9;
+  const double lastTick = std::round(m.max / mvStep) * mvStep;
+  const double end = std::abs(m.max - lastTick) < 2 * hair ? lastTick + 2 * hair : m.max;
+  mv_->setTickAnchor(hair);
+  SetTicks(*mv_, m.min, end, mvStep);
   mv_->setLabelFormat(FixedFormat(mvStep, 5));
 }
 

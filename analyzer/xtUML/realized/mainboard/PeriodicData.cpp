@@ -16,9 +16,11 @@ std::atomic<unsigned> PdrQueueMaxSize{0};
 // each (one every 10 ms). Records are still taken in order, one per loop pass; only the moment
 // they are handed over moves, by less than the hold.
 constexpr unsigned kBetweenRunsHoldMs = 100;
-// Meanwhile the receive thread lets them gather on the line this long (a command's reply, or a change
-// of the hold, still reads at once): a changed digital input reaches the model at most this much later.
-constexpr unsigned kBetweenRunsGatherMs = 50;
+// Meanwhile the receive thread lets them gather on the line as long (a command's reply, or a change of
+// the hold, still reads at once): the model takes them no more often, so a shorter gathering only
+// wakes the receive thread for nothing. A changed digital input reaches the model at most this much
+// later.
+constexpr unsigned kBetweenRunsGatherMs = kBetweenRunsHoldMs;
 constexpr long long kNever = -(1LL << 62);
 std::atomic<unsigned> gHoldMs{0};
 // Set while the model thread sleeps at most the hold because records are flowing.

@@ -4,6 +4,7 @@
 // name in the code page's own characters typed, saved and read back from the file, a key outside it
 // refused with its reason shown, Escape keeping the cell, every identity written back into its own
 // stream.
+#include "CodePageTyping.h"
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
 #include "GridLayout.h"
@@ -57,14 +58,6 @@ void enter(QWidget* editor) {
   QCoreApplication::processEvents();
 }
 
-// Keys as a keyboard layout gives them: the character as the key's text.
-void typeText(QWidget* widget, const QString& text) {
-  for (const QChar key : text) {
-    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(key), Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(key), Qt::NoModifier);
-  }
-}
-
 workbench::grid::GridView* streamGrid(QtSiteInfoWindow& w) {
   return dynamic_cast<workbench::grid::GridView*>(w.widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1")));
 }
@@ -75,6 +68,23 @@ QLineEdit* editIdentity(workbench::grid::GridView& grid, int row) {
   QTest::keyClick(&grid, Qt::Key_F2);
   return grid.TextBox();
 }
+
+// The site information saved into a file of its own under the temporary folder, and the file's bytes;
+// the folder goes with the object.
+struct SavedSiteFile {
+  explicit SavedSiteFile(const std::string& name)
+      : dir(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir);
+    path = (dir / "site.ksi").string();
+    SiteInfo::SaveSiteInfo(path);
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ~SavedSiteFile() { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+  std::string path;
+  std::string bytes;
+};
 
 // The library's objects of one window.
 class SiteInfoWindow : public ::testing::Test {
@@ -267,6 +277,63 @@ TEST_F(SiteInfoWindow, EveryFieldShowsAndWritesBackThroughItsBox) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// The site's four texts take every character of the code page and refuse one outside it where it
+// is typed, with the reason shown at the box (never stored as "?"); what they keep goes into the file
+// as one byte a character and comes back into its own box.
+TEST_F(SiteInfoWindow, TextBoxesKeepToTheCodePageThroughTheFile) {
+  const auto site = root->DSiteInfo();
+  const struct Row {
+    const char* box;
+    const char* typed;
+    const char* kept;
+    const char* refused;  // the character refused, or none
+    std::size_t offset;   // of the field in the record
+    std::string bytes;    // the field in the file
+    std::function<std::string()> stored;
+  } rows[] = {
+      {"txtCustomerID", "Zürich µ°", "Zürich µ°", "", CSiteInfo::kCustomerIDOffset, "Z\xFCrich \xB5\xB0",
+       [&] { return site->CustomerID(); }},
+      {"txtTagNumber", "FT-Ω 12", "FT- 12", "Ω", CSiteInfo::kTAGNumberOffset, "FT- 12", [&] { return site->TAGNumber(); }},
+      {"txtCalGas1CylinderID", "CH₄ Süd", "CH Süd", "₄", CSiteInfo::kCylinder1TAGOffset, "CH S\xFC" "d",
+       [&] { return site->Cylinder1TAG(); }},
+      {"txtCalGas2CylinderID", "Flasche ® 7€", "Flasche ® 7€", "", CSiteInfo::kCylinder2TAGOffset,
+       "Flasche \xAE 7\x80", [&] { return site->Cylinder2TAG(); }},
+  };
+  auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+  w->widget()->show();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.box);
+    auto* box = w->widget()->findChild<QLineEdit*>(QString::fromLatin1(r.box));
+    ASSERT_NE(box, nullptr);
+    box->clear();
+    frametest::typeKeys(box, QString::fromUtf8(r.typed));
+    EXPECT_EQ(box->text(), QString::fromUtf8(r.kept));
+    frametest::expectCodePageRefusal(*box, QString::fromUtf8(r.refused));
+  }
+  EXPECT_TRUE(gui->Modified().Get(FormKind::SiteInfo));
+  EXPECT_EQ(w->GetLUI(), 0);
+  for (const Row& r : rows) EXPECT_EQ(r.stored(), r.kept) << r.box;
+
+  const SavedSiteFile saved("siteinfo-texts");
+  ASSERT_EQ(saved.bytes.size(), SiteInfo::kSiteInfoFileSize);
+  for (const Row& r : rows)  // after the file's header: the code page's bytes, then a NUL
+    EXPECT_EQ(saved.bytes.substr(272 + r.offset, r.bytes.size() + 1), r.bytes + '\0') << r.box;
+
+  for (const Row& r : rows) {
+    auto* box = w->widget()->findChild<QLineEdit*>(QString::fromLatin1(r.box));
+    box->setText("other");
+  }
+  EXPECT_EQ(w->GetLUI(), 0);
+  std::string message;
+  ASSERT_EQ(SiteInfo::OpenSiteInfo(saved.path, message), 0) << message;
+  w->SetLUI();
+  for (const Row& r : rows) {
+    auto* box = w->widget()->findChild<QLineEdit*>(QString::fromLatin1(r.box));
+    EXPECT_EQ(box->text(), QString::fromUtf8(r.kept)) << r.box;
+    EXPECT_EQ(r.stored(), r.kept) << r.box;
+  }
+}
+
 namespace {
 
 // A stream selector with `streams` streams, each stream's identity distinct.
@@ -292,7 +359,7 @@ TEST_F(SiteInfoGrid, NonAsciiIdentityIsTypedSavedAndReadBackFromTheFile) {
   QLineEdit* box = editIdentity(*grid, 1);
   ASSERT_NE(box, nullptr);
   box->selectAll();
-  typeText(box, name);
+  frametest::typeKeys(box, name);
   EXPECT_TRUE(grid->LastRefusal().isEmpty()) << grid->LastRefusal().toStdString();
   EXPECT_EQ(box->text(), name);
   enter(box);
@@ -300,22 +367,15 @@ TEST_F(SiteInfoGrid, NonAsciiIdentityIsTypedSavedAndReadBackFromTheFile) {
   EXPECT_EQ(w->GetLUI(), 0);
   EXPECT_EQ(root->DSiteInfo()->StreamTAG(1), name.toStdString());
 
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("siteinfo-grid-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "site.ksi").string();
-  SiteInfo::SaveSiteInfo(path);
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  ASSERT_EQ(bytes.size(), SiteInfo::kSiteInfoFileSize);
+  const SavedSiteFile saved("siteinfo-grid");
+  ASSERT_EQ(saved.bytes.size(), SiteInfo::kSiteInfoFileSize);
   // The second stream's field after the file's header: the code page's bytes, then a NUL.
   const std::size_t field = 272 + CSiteInfo::StreamOffset(1);
-  EXPECT_EQ(bytes.substr(field, 14), std::string("Z\xFC" "rich-S\xFC" "d \xB5\xB0", 13) + '\0');
+  EXPECT_EQ(saved.bytes.substr(field, 14), std::string("Z\xFC" "rich-S\xFC" "d \xB5\xB0", 13) + '\0');
 
   root->DSiteInfo()->StreamTAG(1, "other");
   std::string message;
-  ASSERT_EQ(SiteInfo::OpenSiteInfo(path, message), 0) << message;
-  std::filesystem::remove_all(dir);
+  ASSERT_EQ(SiteInfo::OpenSiteInfo(saved.path, message), 0) << message;
   EXPECT_EQ(root->DSiteInfo()->StreamTAG(1), name.toStdString());
   w->SetLUI();
   EXPECT_EQ(grid->model()->index(1, kIdentity).data().toString(), name);
@@ -331,7 +391,7 @@ TEST_F(SiteInfoGrid, ARefusedKeyIsShownNotDropped) {
   QLineEdit* box = editIdentity(*grid, 0);
   ASSERT_NE(box, nullptr);
   box->selectAll();
-  typeText(box, QString::fromUtf8("CH4 Ω-Linie"));
+  frametest::typeKeys(box, QString::fromUtf8("CH4 Ω-Linie"));
   EXPECT_EQ(box->text(), "CH4 -Linie");
   EXPECT_NE(grid->LastRefusal().indexOf(QString::fromUtf8("Ω")), -1) << grid->LastRefusal().toStdString();
   EXPECT_NE(grid->LastRefusal().indexOf("Windows-1252"), -1);
@@ -388,7 +448,7 @@ TEST_F(SiteInfoGrid, EveryIdentityShowsAndWritesBackIntoItsOwnStream) {
     QLineEdit* box = editIdentity(*grid, r);
     ASSERT_NE(box, nullptr);
     box->selectAll();
-    typeText(box, typed.back());
+    frametest::typeKeys(box, typed.back());
     enter(box);
   }
   EXPECT_TRUE(gui->Modified().Get(FormKind::SiteInfo));

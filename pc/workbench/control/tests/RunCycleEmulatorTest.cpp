@@ -44,6 +44,7 @@
 #include "ReportWindows.h"
 #include "ResultsExport.h"
 #include "SettingsStore.h"
+#include "StartCommand.h"
 #include "StopDialog.h"
 #include "RunCycleKit.h"
 #include "TempRoot.h"
@@ -389,6 +390,41 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
       << app->InRunMode() << " idle " << menusIdle();
   EXPECT_TRUE(done(evtStopRunNow));
   EXPECT_LT(w.chromatogram(1)->GetChromTotalPoints(), kRunSeconds * 100);
+}
+
+// Control > Start > Single Run as the user chooses it in the start dialog, on the emulator's own
+// configuration (no stream selector, so the dialog shows no stream list): the analyser takes the single
+// run's settings and runs it, and no error box comes up; then it is stopped.
+TEST_F(RunOnTheEmulator, TheStartDialogsSingleRunRunsWithoutAStreamSelector) {
+  Workbench& w = *w_;
+  ASSERT_EQ(0, instrument_->DConfig()->AutoSamplerIndex());
+  const auto messagesShown = [&w] {
+    std::string text;
+    for (const frametest::ShownMessage& m : w.messages.shown) text += m.title + ": " + m.text + "\n";
+    return text;
+  };
+  workbench::control::StartCommand start(
+      {{*instrument_, w.settings, w.messages, w.exportLogs, w.clock, nullptr,
+        [&w] { w.commands.ControlMainMenu(true); }, nullptr, nullptr},
+       [this](std::int32_t id, std::int32_t priority, const EventData& data) {
+         return instrument_->IEventControl()->AddEvent(id, priority, data);
+       },
+       [](std::int32_t) { return 0; },
+       nullptr,
+       [this] { return workbench::control::StartDialogFactsOf(*instrument_); },
+       [](workbench::control::StartDialog& d) { d.clickStart(workbench::control::kSingleRun); },
+       nullptr});
+  start.Run();
+  constexpr std::int32_t kRunningManual = 1;
+  ASSERT_TRUE(runUntil([&] { return readInt(138) == kRunningManual || !w.messages.shown.empty(); }, 30s))
+      << w.trace->text() << emulator_->err();
+  EXPECT_EQ("", messagesShown());
+  EXPECT_EQ(kRunningManual, readInt(138));
+  EXPECT_EQ(1, readInt(62)) << "the stream position the analyser took";
+
+  w.stopSingleRun();
+  ASSERT_TRUE(runUntil([&] { return instrument_->DAutomStatus()->RunMode() == 0 && menusIdle(); }, 20s))
+      << w.trace->text();
 }
 
 // Full automation stopped during its first run with the stop dialog's picture ("complete current

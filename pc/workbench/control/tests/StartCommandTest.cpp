@@ -457,3 +457,33 @@ TEST_F(StartCommandTest, TheMethodsDateTimeChoiceTicksTheBoxThenTheExportFileRet
 }
 
 }  // namespace
+
+// The analyser takes stream positions from 1 on: a dialog without a stream list (no selector, or an
+// external one) gives 0, and the record keeps the remembered stream that a single run then sends.
+TEST_F(StartCommandTest, TheStoredStreamIsNeverBelowOne) {
+  struct Case {
+    const char* what;
+    std::int16_t autoSampler;
+    bool external;
+    std::int16_t remembered;
+    int chosenPosition;  // in the dialog's stream list
+    std::int16_t stored;
+  };
+  const Case cases[] = {
+      {"no selector keeps the remembered stream", 0, false, 4, 0, 4},
+      {"no selector, nothing remembered", 0, false, 0, 0, 1},
+      {"an external selector: the hidden list keeps the remembered stream", 1, true, 3, 2, 3},
+      {"a selector stores the chosen stream", 1, false, 2, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root->DConfig()->AutoSamplerIndex(c.autoSampler);
+    root->DConfig()->ExternalStreamControl(c.external);
+    root->DAutomStatus()->ValvePos(c.stored);  // no stream change to confirm
+    settings.StartRun().StreamNr(c.remembered);
+    start(workbench::control::kSingleRun, [&c](StartDialog& d) {
+      if (d.stream.count() > 0) d.selectStream(c.chosenPosition);
+    });
+    EXPECT_EQ(c.stored, settings.StartRun().StreamNr());
+  }
+}

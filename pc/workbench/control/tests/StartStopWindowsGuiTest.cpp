@@ -3,6 +3,7 @@
 // picture queues the stop and its countdown closes it.
 #include "AutomationStatus.h"
 #include "CAppStatus.h"
+#include "CodePageTyping.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
@@ -235,6 +236,33 @@ TEST_F(StartWindowFixture, EveryControlShowsAndReachesItsOwnValue) {
   EXPECT_EQ("Cal", m.ChromFileNamePrefix());
   EXPECT_EQ("out.csv", m.ExportFileName());
   EXPECT_EQ(combo("cmbCurveAction")->itemText(1).toStdString(), m.CurveAction());
+}
+
+// The chromatogram file prefix and the export file's name go to the analyser in the code page of its
+// records: the code page's own characters reach them, one outside it is refused where it is typed
+// with its reason shown, never handed over as "?".
+TEST_F(StartWindowFixture, FileNamesKeepToTheCodePage) {
+  StartDialog m = model(true);
+  StartDialogWindow w(m, nullptr);
+  w.show();
+  const struct {
+    const char* box;
+    const char* typed;
+    const char* kept;
+    const char* refused;  // the last character refused, or none
+  } rows[] = {{"txtPrefix", "Süd_µ°_", "Süd_µ°_", ""}, {"txtExportFile", "CH₄ Ω.csv", "CH .csv", "Ω"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.box);
+    auto* box = w.findChild<QLineEdit*>(r.box);
+    ASSERT_NE(nullptr, box);
+    box->selectAll();
+    frametest::typeKeys(box, QString::fromUtf8(r.typed));
+    EXPECT_EQ(QString::fromUtf8(r.kept), box->text());
+    frametest::expectCodePageRefusal(*box, QString::fromUtf8(r.refused));
+  }
+  w.picture(4)->click();
+  EXPECT_EQ("Süd_µ°_", m.ChromFileNamePrefix());
+  EXPECT_EQ("CH .csv", m.ExportFileName());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "TransferCommands.h"
 #include "TransferKit.h"
 #include "TransferWindow.h"
+#include "CodePageTyping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using namespace workbench;
+using namespace workbench::control;
 
 struct Fixture {
   transfertest::FakeLink link;
@@ -127,6 +129,7 @@ TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
 namespace {
 
 using namespace workbench;
+using namespace workbench::control;
 
 // The link with every queued operation recorded as "id data".
 struct RecordingLink : transfertest::FakeLink {
@@ -277,6 +280,40 @@ TEST(TransferWindowGuiTest, SolutionSlotNameAndStreamReachTheirOwnPlaces) {
     } else {
       EXPECT_EQ((std::vector<std::string>{"18 0", "32 0", "67 0"}), run.link.queued);
     }
+  }
+}
+
+// The solution's name goes to the analyser in the code page: the code page's own characters reach
+// the name, one outside it is refused where it is typed with its reason shown, never handed over as
+// "?", and the name handed over keeps the rest.
+TEST(TransferWindowGuiTest, TheSolutionNameKeepsToTheCodePage) {
+  frametest::offscreenQtApp();
+  const struct {
+    const char* typed;
+    const char* kept;
+    const char* refused;  // the last character refused, or none
+  } cases[] = {{"Süd-Mischung µ°", "Süd-Mischung µ°", ""}, {"N₂ Ω-Gas", "N -Gas", "Ω"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WindowRun run;
+    run.link.names = {"Gas A", "--", "--", "--", "--", "--", "--", "--", "--"};
+    run.user = [&](TransferWindow& w) {
+      w.findChild<QCheckBox*>("solutionCheck")->click();
+      auto* slot = w.findChild<QComboBox*>("cmbSlot");
+      slot->setCurrentIndex(1);
+      emit slot->activated(1);
+      auto* name = w.findChild<QLineEdit*>("txtSolution");
+      ASSERT_NE(nullptr, name);
+      name->clear();
+      frametest::typeKeys(name, QString::fromUtf8(c.typed));
+      EXPECT_EQ(QString::fromUtf8(c.kept), name->text());
+      frametest::expectCodePageRefusal(*name, QString::fromUtf8(c.refused));
+      w.findChild<QPushButton*>("OKButton")->click();
+      EXPECT_FALSE(w.isVisible());
+    };
+    run.commands.Download();
+    EXPECT_EQ(2, run.link.slot);
+    EXPECT_EQ(c.kept, run.link.slotName);
   }
 }
 

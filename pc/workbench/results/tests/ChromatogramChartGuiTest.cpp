@@ -333,3 +333,84 @@ TEST_F(ChartTest, ARunWindowBeforeItsFirstPointLabelsItsTimeAxisWhole) {
       EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains("...")) << label.toStdString();
   }
 }
+
+namespace {
+
+// A label that reads as a negative zero: "-0", "-0.0", "-0.000".
+bool negativeZero(const QString& label) {
+  static const QRegularExpression pattern(QStringLiteral("^-0(\\.0*)?$"));
+  return pattern.match(label.trimmed()).hasMatch();
+}
+
+}  // namespace
+
+// A tick at zero reads "0", "0.0", … never "-0.0": on an empty chart (where the ticks at the
+// axis' ends keep their labels too), and on mV ranges that cross zero at a few heights, where the
+// ticks are summed up from below zero.
+TEST_F(ChartTest, AnAxisTickAtZeroReadsWithoutASign) {
+  for (const QSize size : {QSize(814, 392), QSize(814, 182), QSize(403, 392), QSize(562, 250), QSize(1200, 700)}) {
+    SCOPED_TRACE(testing::Message() << "empty chart " << size.width() << "x" << size.height());
+    ChromatogramWindow window({gui, link, {}});
+    ChromatogramChart chart(window.View());
+    window.SetSurface(&chart);
+    window.Load();
+    window.SetChannel(1);
+    chart.resize(size);
+    chart.show();
+    window.InitChart();
+    QCoreApplication::processEvents();
+    chart.RedrawNow();
+    QCoreApplication::processEvents();
+    const QStringList labels = axisLabels(chart);
+    // The axis runs from -1 to 1 mV: both ends are ticks and keep their labels.
+    bool top = false, zero = false, bottom = false;
+    for (const QString& label : labels) {
+      EXPECT_FALSE(negativeZero(label)) << labels.join(' ').toStdString();
+      top = top || label == "1.0" || label == "1";
+      zero = zero || label == "0.0" || label == "0";
+      bottom = bottom || label == "-1.0" || label == "-1";
+    }
+    EXPECT_TRUE(top && zero && bottom) << labels.join(' ').toStdString();
+  }
+  ChartWindow w(gui, link);
+  const AxisRange ranges[] = {{-1, 1}, {-0.7, 0.9}, {-3, 11}, {-0.05, 0.15}, {-123.4, 56.7}, {-0.0013, 0.0011}};
+  for (const int height : {250, 400, 700}) {
+    for (const AxisRange& mv : ranges) {
+      SCOPED_TRACE(testing::Message() << mv.min << " to " << mv.max << " mV, " << height << " px");
+      w.chart.resize(822, height);
+      w.window.View().Zoomed({0, 60}, mv);
+      QCoreApplication::processEvents();
+      w.chart.RedrawNow();
+      QCoreApplication::processEvents();
+      const QStringList labels = axisLabels(w.chart);
+        bool zero = false;
+      for (const QString& label : labels) {
+        EXPECT_FALSE(negativeZero(label)) << labels.join(' ').toStdString();
+        zero = zero || QRegularExpression(QStringLiteral("^0(\\.0*)?$")).match(label).hasMatch();
+      }
+      EXPECT_TRUE(zero) << labels.join(' ').toStdString();
+    }
+  }
+}
+
+// Zooming out of a narrow zoom never lays the narrow zoom's fine ticks over the wide range, not even
+// for a moment: the window would lay out tens of thousands of labels and freeze.
+TEST_F(ChartTest, ZoomingOutNeverAsksForThousandsOfTicks) {
+  ChartWindow w(gui, link);
+  double most = 0;
+  for (QValueAxis* axis : {w.chart.TimeAxis(), w.chart.MilliVoltAxis()}) {
+    const auto count = [axis, &most] { most = std::max(most, (axis->max() - axis->min()) / axis->tickInterval()); };
+    QObject::connect(axis, &QValueAxis::rangeChanged, axis, count);
+    QObject::connect(axis, &QValueAxis::tickIntervalChanged, axis, count);
+  }
+  const struct {
+    AxisRange time, mv;
+  } zooms[] = {{{29.9, 30.1}, {0.2, 0.22}}, {{0, 60}, {-2, 11}}, {{44.9, 45.1}, {5, 5.02}}, {{0, 60}, {0, 11}}};
+  for (const auto& z : zooms) {
+    w.window.View().Zoomed(z.time, z.mv);
+    w.chart.RedrawNow();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_GT(most, 2);
+  EXPECT_LT(most, 100);
+}

@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "LauncherMainWindow.h"
 
 #include "AboutWindow.h"
 #include "RegAccess.h"
@@ -74,7 +74,7 @@ ConfigureDialog::ConfigureDialog(ConfigureDialogState& state, std::function<void
   connect(this, &QDialog::accepted, this, [this] { state_.title = txtTitle_->text().toStdString(); });
 }
 
-MainWindow::MainWindow(workbench::MessagePort& messages, const workbench::SettingsPort& settings)
+LauncherMainWindow::LauncherMainWindow(workbench::MessagePort& messages, const workbench::SettingsPort& settings)
     : messages_(messages), settings_(settings) {
   setObjectName("frmMain");
   auto* central = new QWidget(this);
@@ -168,9 +168,10 @@ MainWindow::MainWindow(workbench::MessagePort& messages, const workbench::Settin
   resize(780, 470);
 }
 
-MainWindow::~MainWindow() = default;
+LauncherMainWindow::~LauncherMainWindow() = default;
 
-QAction* MainWindow::Add(QMenu* menu, const char* name, const QString& caption, void (LauncherMain::*command)()) {
+QAction* LauncherMainWindow::Add(QMenu* menu, const char* name, const QString& caption,
+                                 void (LauncherMain::*command)()) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(name);
   connect(a, &QAction::triggered, this, [this, command] {
@@ -181,7 +182,7 @@ QAction* MainWindow::Add(QMenu* menu, const char* name, const QString& caption, 
   return a;
 }
 
-void MainWindow::BuildMenus() {
+void LauncherMainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("mnuFile");
   QAction* fileNew = Add(file, "mnuFileNew", "&New Instrument", &LauncherMain::NewInstrument);
@@ -241,9 +242,9 @@ void MainWindow::BuildMenus() {
   bar->addAction(fileNew);
 }
 
-QAction* MainWindow::action(const char* name) const { return findChild<QAction*>(name); }
+QAction* LauncherMainWindow::action(const char* name) const { return findChild<QAction*>(name); }
 
-void MainWindow::setModule(MainModule* module) {
+void LauncherMainWindow::setModule(LauncherModule* module) {
   module_ = module;
   std::string emulator = workbench::RegAccess::GetRegString(settings_, kEmulatorKey, "Path", "");
   if (!emulator.empty() && emulator.back() != '/') emulator += '/';
@@ -252,7 +253,7 @@ void MainWindow::setModule(MainModule* module) {
       [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }});
 }
 
-void MainWindow::Load() {
+void LauncherMainWindow::Load() {
   if (!logic_) return;
   setWindowTitle(Q(module_->ApplicationName() + RoleSuffix(module_->UserType())));
   workbench::Branding& branding = module_->Branding();
@@ -270,7 +271,7 @@ void MainWindow::Load() {
   timer_->start(kFirstTickMs);
 }
 
-void MainWindow::EnableByRole() {
+void LauncherMainWindow::EnableByRole() {
   const RoleMenus m = MenusForRole(module_->UserType());
   action("mnuInstOpen")->setEnabled(m.open);
   action("mnuInstConfigure")->setEnabled(m.configure);
@@ -283,7 +284,7 @@ void MainWindow::EnableByRole() {
   action("mnuCloseEmulator")->setEnabled(logic_->EmulatorRunning());
 }
 
-void MainWindow::FillGrid() {
+void LauncherMainWindow::FillGrid() {
   const auto& rows = logic_->Grid();
   grid_->setRowCount(static_cast<int>(rows.size()) + 1);
   grid_->clearContents();
@@ -298,7 +299,7 @@ void MainWindow::FillGrid() {
   }
 }
 
-void MainWindow::ShowTiles() {
+void LauncherMainWindow::ShowTiles() {
   const ControlTiles& tiles = logic_->Tiles();
   for (int i = 0; i < ControlTiles::kTiles; ++i) {
     Tile& t = tiles_[static_cast<std::size_t>(i)];
@@ -311,7 +312,7 @@ void MainWindow::ShowTiles() {
   }
 }
 
-void MainWindow::ShowStatus() {
+void LauncherMainWindow::ShowStatus() {
   for (int i = 0; i < ControlTiles::kTiles; ++i) {
     if (logic_->Tiles().Serial(i) <= 0) continue;
     Tile& t = tiles_[static_cast<std::size_t>(i)];
@@ -321,7 +322,7 @@ void MainWindow::ShowStatus() {
   }
 }
 
-void MainWindow::Refresh() {
+void LauncherMainWindow::Refresh() {
   if (!logic_) return;
   FillGrid();
   ShowTiles();
@@ -329,20 +330,20 @@ void MainWindow::Refresh() {
   hint_->setText(Q(logic_->Hint()));
 }
 
-void MainWindow::Tick() {
+void LauncherMainWindow::Tick() {
   timer_->setInterval(kTickMs);
   logic_->Poll();
   ShowStatus();
   action("mnuCloseEmulator")->setEnabled(logic_->EmulatorRunning());
 }
 
-std::int32_t MainWindow::RowSerial() const {
+std::int32_t LauncherMainWindow::RowSerial() const {
   const int r = grid_->currentRow();
   if (!logic_ || r < 0 || r >= static_cast<int>(logic_->Grid().size())) return 0;
   return logic_->Grid()[static_cast<std::size_t>(r)].serial;
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+bool LauncherMainWindow::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < ControlTiles::kTiles && logic_; ++i) {
     if (watched != tiles_[static_cast<std::size_t>(i)].frame) continue;
     if (event->type() == QEvent::MouseButtonPress) {
@@ -364,7 +365,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+void LauncherMainWindow::closeEvent(QCloseEvent* event) {
   if (logic_ && !logic_->Exit()) {
     event->ignore();
     return;
@@ -373,12 +374,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool MainWindow::Show(ConfigureDialogState& state, const std::function<void()>& configure) {
+bool LauncherMainWindow::Show(ConfigureDialogState& state, const std::function<void()>& configure) {
   ConfigureDialog dialog(state, configure, this);
   return dialog.exec() == QDialog::Accepted;
 }
 
-std::string MainWindow::OpenFile(const std::string& caption, const std::string& filter, const std::string& folder) {
+std::string LauncherMainWindow::OpenFile(const std::string& caption, const std::string& filter,
+                                         const std::string& folder) {
   QString qtFilter = Q(filter);
   const int bar = qtFilter.indexOf('|');
   if (bar >= 0) qtFilter = qtFilter.left(bar);
@@ -387,7 +389,7 @@ std::string MainWindow::OpenFile(const std::string& caption, const std::string& 
   return QFileDialog::getOpenFileName(this, Q(caption), dir, qtFilter).toStdString();
 }
 
-void MainWindow::ShowAbout() {
+void LauncherMainWindow::ShowAbout() {
   if (module_ == nullptr) return;
   AboutWindow about(AboutTextsOf(module_->Branding()), this);
   about.exec();

@@ -1,5 +1,5 @@
 // An instrument's folder tree with its default files, and the serial an import may take.
-#include "InstrumentFolders.h"
+#include "LauncherFolders.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ std::size_t FilesIn(const fs::path& folder) {
   return n;
 }
 
-TEST(InstrumentFolders, TenSubFoldersAndDefaultsByExtension) {
+TEST(LauncherFolders, TenSubFoldersAndDefaultsByExtension) {
   testsupport::TempRoot root;
   const fs::path app = fs::path(root.dir()) / "app";
   const struct {
@@ -52,7 +52,7 @@ TEST(InstrumentFolders, TenSubFoldersAndDefaultsByExtension) {
   EXPECT_EQ(FilesIn(app / "12345"), 8u);
 }
 
-TEST(InstrumentFolders, AgainKeepsTheInstrumentsOwnFiles) {
+TEST(LauncherFolders, AgainKeepsTheInstrumentsOwnFiles) {
   testsupport::TempRoot root;
   const fs::path app = fs::path(root.dir()) / "app";
   Write(app / "Default" / "m.kmet", "default");
@@ -65,7 +65,7 @@ TEST(InstrumentFolders, AgainKeepsTheInstrumentsOwnFiles) {
   EXPECT_EQ(text, "edited by the user");
 }
 
-TEST(InstrumentFolders, WithoutDefaultFolderTheTreeIsEmpty) {
+TEST(LauncherFolders, WithoutDefaultFolderTheTreeIsEmpty) {
   testsupport::TempRoot root;
   const fs::path app = fs::path(root.dir()) / "app";
   fs::create_directories(app);
@@ -74,7 +74,7 @@ TEST(InstrumentFolders, WithoutDefaultFolderTheTreeIsEmpty) {
   EXPECT_EQ(FilesIn(app / "7"), 0u);
 }
 
-TEST(InstrumentFolders, AFailureStopsWithItsNumber) {
+TEST(LauncherFolders, AFailureStopsWithItsNumber) {
   testsupport::TempRoot root;
   const fs::path app = fs::path(root.dir()) / "app";
   Write(app / "Default" / "a.kmet", "x");
@@ -89,7 +89,7 @@ TEST(InstrumentFolders, AFailureStopsWithItsNumber) {
             "Create Instrument Directory Error 2");
 }
 
-TEST(InstrumentFolders, ImportedSerialIsAWholeNumberInRange) {
+TEST(LauncherFolders, ImportedSerialIsAWholeNumberInRange) {
   const struct {
     std::string text;
     std::int32_t serial;  // 0: refused

@@ -1,4 +1,4 @@
-#include "InstrumentFolders.h"
+#include "LauncherFolders.h"
 
 #include "DocumentPaths.h"
 

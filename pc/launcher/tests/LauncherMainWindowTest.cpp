@@ -1,7 +1,7 @@
 // The launcher's main window on the offscreen platform for a read-only user: the grid's cells, the
 // menus the role may not use, a tile going "Busy" and "Off" from a workbench's real run events, the
 // double-click's read-only start and the exit question while a tile runs.
-#include "MainWindow.h"
+#include "LauncherMainWindow.h"
 
 #include "ProgramTestSupport.h"
 #include "LauncherTestKit.h"
@@ -44,7 +44,7 @@ struct KeyedSettings : workbench::SettingsPort {
   }
 };
 
-struct MainWindowTest : ::testing::Test {
+struct LauncherMainWindowTest : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
   testsupport::PcTestEnv env;
   KeyedSettings settings;
@@ -53,8 +53,8 @@ struct MainWindowTest : ::testing::Test {
   frametest::RecordingMessages messages;
   std::ostringstream log;
   std::string folder = env.dir() + "/app/";
-  MainModule module{MainModule::Parts{settings, branding, ports, ports, ports, messages, log}, env.dir() + "/"};
-  MainWindow window{messages, settings};
+  LauncherModule module{LauncherModule::Parts{settings, branding, ports, ports, ports, messages, log}, env.dir() + "/"};
+  LauncherMainWindow window{messages, settings};
 
   void SetUp() override {
     fs::create_directories(folder + "Config");
@@ -63,7 +63,7 @@ struct MainWindowTest : ::testing::Test {
     ports.role = kReadOnly;
     settings.values[{workbench::RegAccess::kKey, "Path"}] = folder;
     std::ofstream(env.dir() + "/quorvane.oem") << "ApplicationName=Lumbrel\nInstrumentName=Quorvane\n";
-    ASSERT_EQ(MainModule::Outcome::Running, module.Main());
+    ASSERT_EQ(LauncherModule::Outcome::Running, module.Main());
     module.InstrMain()->IKeldaData()->DKeldaDFilePaths()->SetAppDirNames(folder, 0);
     window.setModule(&module);
   }
@@ -74,7 +74,7 @@ struct MainWindowTest : ::testing::Test {
   }
 };
 
-TEST_F(MainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
+TEST_F(LauncherMainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
   launchertest::WriteConfiguration(*module.InstrMain(), 1, "1.cfg", false, "Hand made");
   launchertest::WriteConfiguration(*module.InstrMain(), 12345, "12345.cfg", true, "Line");
   module.SetControlSlot(0, 12345);
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
 }
 
 // dlgSelInst: Configure runs the configurator and shows the serial it leaves; OK takes the title typed.
-TEST_F(MainWindowTest, ConfigureDialogShowsTheConfiguredSerialAndTakesTheTitle) {
+TEST_F(LauncherMainWindowTest, ConfigureDialogShowsTheConfiguredSerialAndTakesTheTitle) {
   ConfigureDialogState state{"Quorvane", "xxxxxxx", "Quorvane"};
   int runs = 0;
   ConfigureDialog dialog(state, [&] {
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, ConfigureDialogShowsTheConfiguredSerialAndTakesTheTitle) 
 }
 
 // The grid's menu names the row's instrument; a double-click on a row puts it on a tile.
-TEST_F(MainWindowTest, GridMenuAndDoubleClickTakeTheRowsInstrument) {
+TEST_F(LauncherMainWindowTest, GridMenuAndDoubleClickTakeTheRowsInstrument) {
   launchertest::WriteConfiguration(*module.InstrMain(), 12345, "12345.cfg", true, "Line");
   window.Load();
   window.show();
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, GridMenuAndDoubleClickTakeTheRowsInstrument) {
 }
 
 // The Emulator submenu shows only when the emulator's own Path names a folder holding the program.
-TEST_F(MainWindowTest, EmulatorSubmenuFollowsTheEmulatorsPath) {
+TEST_F(LauncherMainWindowTest, EmulatorSubmenuFollowsTheEmulatorsPath) {
   const std::string emulator = env.dir() + "/emulator";
   fs::create_directories(emulator);
   fs::copy_file(STUB_PROGRAM, emulator + "/" + kEmulatorProgram);

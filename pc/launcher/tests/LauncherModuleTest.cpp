@@ -1,6 +1,6 @@
 // The launcher's start-up over recording ports, with the real settings lock, root objects and file
 // layer in a test environment of its own.
-#include "MainModule.h"
+#include "LauncherModule.h"
 
 #include "ProgramTestSupport.h"
 #include "IInstrMain.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using launcher::MainModule;
+using launcher::LauncherModule;
 namespace fs = std::filesystem;
 
 struct Ports : launcher::LoginPort, launcher::SplashPort, launcher::MainWindowPort {
@@ -51,19 +51,19 @@ struct Rig {
     fs::create_directories(program);
     fs::create_directories(app);
   }
-  std::unique_ptr<MainModule> make() {
-    return std::make_unique<MainModule>(MainModule::Parts{settings, branding, ports, ports, ports, messages, log},
-                                        program);
+  std::unique_ptr<LauncherModule> make() {
+    return std::make_unique<LauncherModule>(
+        LauncherModule::Parts{settings, branding, ports, ports, ports, messages, log}, program);
   }
 };
 
-TEST(LauncherMainModule, StartsInOrderWithTheRootsThePathAndTheRole) {
+TEST(LauncherModule, StartsInOrderWithTheRootsThePathAndTheRole) {
   Rig rig;
   rig.settings.values["Path"] = "  " + rig.app + std::string("\0", 1);
   std::ofstream(rig.program + "quorvane.oem") << "ApplicationName=Lumbrel\nInstrumentName=Quorvane\n";
   auto module = rig.make();
   rig.ports.onLoad = [&] { module->ReadInstControl(); };
-  ASSERT_EQ(MainModule::Outcome::Running, module->Main());
+  ASSERT_EQ(LauncherModule::Outcome::Running, module->Main());
   EXPECT_TRUE(module->InstrMain() && module->InstrConfig());
   EXPECT_EQ((std::vector<std::string>{"login", "splash", "load", "unload splash", "show"}), rig.ports.log);
   EXPECT_EQ(rig.app, module->InstrMain()->IKeldaData()->AppPath());
@@ -85,12 +85,12 @@ TEST(LauncherMainModule, StartsInOrderWithTheRootsThePathAndTheRole) {
 
 // A second launcher ends before it creates anything; a cancelled login ends before the splash.
 // The role reaches a started program only through a one-time token; before a login there is none.
-TEST(LauncherMainModule, HandsTheRoleOverWithATokenPerStart) {
+TEST(LauncherModule, HandsTheRoleOverWithATokenPerStart) {
   Rig rig;
   auto module = rig.make();
   const std::vector<std::string> line = {"/app/KeldaConfig", "/I4711", "/Mservice"};
   EXPECT_EQ(line, module->HandOver("KeldaConfig", 4711, line)) << "no login yet";
-  ASSERT_EQ(MainModule::Outcome::Running, module->Main());
+  ASSERT_EQ(LauncherModule::Outcome::Running, module->Main());
   const pcport::RoleToken tokens;
   for (int start = 0; start < 2; ++start) {
     const std::vector<std::string> handed = module->HandOver("KeldaConfig", 4711, line);
@@ -116,13 +116,13 @@ TEST(LauncherMainModule, HandsTheRoleOverWithATokenPerStart) {
   EXPECT_NE(std::string::npos, rig.log.str().find("KeldaConfig starts read-only")) << rig.log.str();
 }
 
-TEST(LauncherMainModule, SecondInstanceAndCancelledLoginEndEarly) {
+TEST(LauncherModule, SecondInstanceAndCancelledLoginEndEarly) {
   {
     Rig rig;
-    SingleInstance first(MainModule::kInstanceName);
+    SingleInstance first(LauncherModule::kInstanceName);
     ASSERT_TRUE(first.acquired());
     auto module = rig.make();
-    EXPECT_EQ(MainModule::Outcome::AnotherInstance, module->Main());
+    EXPECT_EQ(LauncherModule::Outcome::AnotherInstance, module->Main());
     EXPECT_FALSE(module->InstrMain());
     EXPECT_FALSE(module->InstrConfig());
     EXPECT_TRUE(rig.ports.log.empty());
@@ -132,19 +132,19 @@ TEST(LauncherMainModule, SecondInstanceAndCancelledLoginEndEarly) {
     Rig rig;
     rig.ports.login = {false, launcher::kNoUser};
     auto module = rig.make();
-    EXPECT_EQ(MainModule::Outcome::LoginCancelled, module->Main());
+    EXPECT_EQ(LauncherModule::Outcome::LoginCancelled, module->Main());
     EXPECT_EQ((std::vector<std::string>{"login"}), rig.ports.log);
     // Once the first launcher has ended, the next one starts.
     module.reset();
     auto next = rig.make();
     rig.ports.login = {true, launcher::kReadOnly};
-    EXPECT_EQ(MainModule::Outcome::Running, next->Main());
+    EXPECT_EQ(LauncherModule::Outcome::Running, next->Main());
     EXPECT_EQ(launcher::kReadOnly, next->UserType());
   }
 }
 
 // The branding file lies beside the launcher, whatever Path says; Owner picks the edition.
-TEST(LauncherMainModule, OwnerChoosesTheBrandingFileBesideTheProgram) {
+TEST(LauncherModule, OwnerChoosesTheBrandingFileBesideTheProgram) {
   struct Case {
     const char* name;
     std::optional<std::string> owner;
@@ -170,21 +170,21 @@ TEST(LauncherMainModule, OwnerChoosesTheBrandingFileBesideTheProgram) {
     }
     if (c.trekka) std::ofstream(rig.program + "trekka.oem") << "ApplicationName=Trekka App\n";
     auto module = rig.make();
-    ASSERT_EQ(MainModule::Outcome::Running, module->Main()) << c.name;
+    ASSERT_EQ(LauncherModule::Outcome::Running, module->Main()) << c.name;
     EXPECT_EQ(rig.program + c.file, rig.branding.path()) << c.name;
     EXPECT_EQ(c.applicationName, module->ApplicationName()) << c.name;
   }
   // No branding file at all: empty texts, and the start goes on.
   Rig rig;
   auto module = rig.make();
-  ASSERT_EQ(MainModule::Outcome::Running, module->Main());
+  ASSERT_EQ(LauncherModule::Outcome::Running, module->Main());
   EXPECT_EQ(rig.program + "quorvane.oem", rig.branding.path());
   EXPECT_EQ("", module->ApplicationName());
   EXPECT_EQ("", module->InstrumentName());
 }
 
 // A refused control file is reported once, titled with the application name, and left as it is.
-TEST(LauncherMainModule, RefusedControlFileIsReportedAndKept) {
+TEST(LauncherModule, RefusedControlFileIsReportedAndKept) {
   Rig rig;
   rig.settings.values["Path"] = rig.app;
   std::ofstream(rig.program + "quorvane.oem") << "ApplicationName=Lumbrel\n";
@@ -194,7 +194,7 @@ TEST(LauncherMainModule, RefusedControlFileIsReportedAndKept) {
   header.GetDataAsBytes(bytes);
   std::ofstream(rig.app + "InstControl.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto module = rig.make();
-  ASSERT_EQ(MainModule::Outcome::Running, module->Main());
+  ASSERT_EQ(LauncherModule::Outcome::Running, module->Main());
   module->ReadInstControl();
   EXPECT_EQ(launcher::InstControlFile::kEmpty, module->Slots());
   ASSERT_EQ(1u, rig.messages.shown.size());

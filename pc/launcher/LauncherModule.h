@@ -1,9 +1,9 @@
 #pragma once
-// KeldaMain's frame (module MainModule): the start-up, and the state every part of the launcher
-// shares for the life of the process: the two InstrumentLink root objects, the logged-in user's role,
-// the four control slots and the table of run events. The login, the splash and the main window are
-// reached through the ports below, so the start-up runs without a display in tests. One thread:
-// everything runs on the program's GUI thread.
+// KeldaMain's frame: the start-up, and the state every part of the launcher shares for the life of
+// the process: the two InstrumentLink root objects, the logged-in user's role, the four control slots
+// and the table of run events. The login, the splash and the main window are reached through the
+// ports below, so the start-up runs without a display in tests. One thread: everything runs on the
+// program's GUI thread.
 #include "Branding.h"
 #include "InstControlFile.h"
 #include "MessagePort.h"
@@ -54,7 +54,7 @@ class MainWindowPort {
   virtual void Show() = 0;
 };
 
-class MainModule {
+class LauncherModule {
  public:
   static constexpr const char* kInstanceName = "KeldaMain";
   static constexpr const char* kDefaultOwner = "halvex";
@@ -72,8 +72,8 @@ class MainModule {
 
   // programFolder: the folder of the executable, ending with "/"; the branding file is looked up
   // there. `events` creates the run events (the port layer's named events by default).
-  MainModule(Parts parts, std::string programFolder, RunEventTable::EventFactory events = {});
-  ~MainModule();
+  LauncherModule(Parts parts, std::string programFolder, RunEventTable::EventFactory events = {});
+  ~LauncherModule();
 
   enum class Outcome {
     AnotherInstance,  // another launcher runs: nothing was created or shown

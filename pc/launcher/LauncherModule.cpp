@@ -1,19 +1,19 @@
-#include "MainModule.h"
+#include "LauncherModule.h"
 
 #include "IInstrConfig.h"
 #include "IInstrMain.h"
 
 namespace launcher {
 
-MainModule::MainModule(Parts parts, std::string programFolder, RunEventTable::EventFactory events)
+LauncherModule::LauncherModule(Parts parts, std::string programFolder, RunEventTable::EventFactory events)
     : p_(parts), programFolder_(std::move(programFolder)), runEvents_(parts.log, std::move(events)) {}
 
-MainModule::~MainModule() {
+LauncherModule::~LauncherModule() {
   // The watched workbenches' events are closed before the root objects go.
   runEvents_.CloseRunEvents(0, true);
 }
 
-MainModule::Outcome MainModule::Main() {
+LauncherModule::Outcome LauncherModule::Main() {
   instance_ = std::make_unique<SingleInstance>(kInstanceName);
   if (!instance_->acquired()) {
     instance_.reset();
@@ -38,34 +38,34 @@ MainModule::Outcome MainModule::Main() {
   return Outcome::Running;
 }
 
-std::string MainModule::ApplicationName() const { return p_.branding.Text(workbench::Branding::kApplicationName); }
+std::string LauncherModule::ApplicationName() const { return p_.branding.Text(workbench::Branding::kApplicationName); }
 
-std::string MainModule::InstrumentName() const { return p_.branding.Text(workbench::Branding::kInstrumentName); }
+std::string LauncherModule::InstrumentName() const { return p_.branding.Text(workbench::Branding::kInstrumentName); }
 
-std::string MainModule::InstControlPath() const {
+std::string LauncherModule::InstControlPath() const {
   return InstControlFile::PathIn(instrMain_ ? instrMain_->IKeldaData()->AppPath() : std::string());
 }
 
-void MainModule::ReadInstControl() {
+void LauncherModule::ReadInstControl() {
   std::string message;
   slots_ = InstControlFile::Read(InstControlPath(), message);
   if (!message.empty())
     p_.messages.show(message, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, ApplicationName());
 }
 
-void MainModule::WriteInstControl() {
+void LauncherModule::WriteInstControl() {
   std::string message;
   if (!InstControlFile::Write(InstControlPath(), slots_, message))
     p_.messages.show(message, workbench::MsgButtons::OK, workbench::MsgIcon::Critical, ApplicationName());
 }
 
-void MainModule::SetControlSlot(int index, std::int32_t serial) {
+void LauncherModule::SetControlSlot(int index, std::int32_t serial) {
   if (index < 0 || index >= static_cast<int>(slots_.size())) return;
   slots_[static_cast<std::size_t>(index)] = serial;
   WriteInstControl();
 }
 
-std::optional<std::string> MainModule::RoleSwitch(const std::string& program, std::int32_t serial) const {
+std::optional<std::string> LauncherModule::RoleSwitch(const std::string& program, std::int32_t serial) const {
   if (userType_ < kReadOnly || userType_ > kResearch) return std::nullopt;
   std::string error;
   const std::optional<std::string> token = tokens_.Issue(program, serial, userType_, &error);
@@ -76,7 +76,7 @@ std::optional<std::string> MainModule::RoleSwitch(const std::string& program, st
   return pcport::RoleToken::kSwitch + *token;
 }
 
-std::vector<std::string> MainModule::HandOver(const std::string& program, std::int32_t serial,
+std::vector<std::string> LauncherModule::HandOver(const std::string& program, std::int32_t serial,
                                               std::vector<std::string> arguments) const {
   if (std::optional<std::string> role = RoleSwitch(program, serial)) arguments.push_back(std::move(*role));
   return arguments;

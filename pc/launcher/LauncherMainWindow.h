@@ -39,12 +39,15 @@ class ConfigureDialog : public QDialog {
   QPushButton* cmdConfigure_ = nullptr;
 };
 
-class MainWindow : public QMainWindow, public MainWindowPort, private ConfigureDialogPort, private FileChooserPort {
+class LauncherMainWindow : public QMainWindow,
+                           public MainWindowPort,
+                           private ConfigureDialogPort,
+                           private FileChooserPort {
  public:
-  MainWindow(workbench::MessagePort& messages, const workbench::SettingsPort& settings);
-  ~MainWindow() override;
+  LauncherMainWindow(workbench::MessagePort& messages, const workbench::SettingsPort& settings);
+  ~LauncherMainWindow() override;
   // The start-up's module; the logic is made here, once the root objects exist.
-  void setModule(MainModule* module);
+  void setModule(LauncherModule* module);
   void Load() override;
   void Show() override { show(); }
 
@@ -85,7 +88,7 @@ class MainWindow : public QMainWindow, public MainWindowPort, private ConfigureD
 
   workbench::MessagePort& messages_;
   const workbench::SettingsPort& settings_;
-  MainModule* module_ = nullptr;
+  LauncherModule* module_ = nullptr;
   std::unique_ptr<LauncherMain> logic_;
   std::array<Tile, ControlTiles::kTiles> tiles_;
   QTableWidget* grid_ = nullptr;
