@@ -2,7 +2,7 @@
 // The launcher's main window without a display (frmMain): the grid of configured instruments, the
 // four control tiles, the commands that start the workbench, the configurator and the emulator, and
 // the instrument records (new, configure, import, delete). Dialogs, file choice and message boxes are
-// reached through ports, so every rule runs in tests over real files and stand-in programs.
+// reached through ports, so every rule runs in tests over real files and test programs.
 #include "ChildProgram.h"
 #include "ControlTiles.h"
 #include "EmulatorSession.h"

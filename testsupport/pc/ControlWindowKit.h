@@ -9,6 +9,7 @@
 #include "IInstrument.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "StubWindows.h"
 
 #include <memory>
 #include <string>

@@ -3,13 +3,15 @@
 // frame kit's fakes and stub windows: one log of the calls that reach windows, the method wizard,
 // the chromatogram data, the session and the instrument's files, in the order they were made.
 #include "ChildWindows.h"
-#include "DocumentStandIns.h"
+#include "DocumentDoubles.h"
+#include "DocumentPorts.h"
 #include "EventReactions.h"
 #include "FrameTestSupport.h"
 #include "InstrumentFileTransfer.h"
 #include "MainFrame.h"
 #include "ReactionPorts.h"
-#include "WizardStandIns.h"
+#include "StubWindows.h"
+#include "WizardServices.h"
 
 #include <functional>
 #include <map>
@@ -122,8 +124,8 @@ struct ReactionFrame {
   frametest::MapSettings machine;
   workbench::control::InstrumentFileTransfer transfer{filesInUse, machine, session};
   FakeExports exports{log};
-  workbench::WizardStandIns wizards{log};
-  workbench::ChromDataStandIn chromData{log};
+  workbench::RecordingWizards wizards{log};
+  workbench::RecordingChromData chromData{log};
   int takeOvers = 0;
   std::ostringstream lines;
   workbench::control::DownloadBatch downloads;

@@ -4,6 +4,7 @@
 // shown and closes through the registry when the user closes it.
 #include "ChildWindows.h"
 #include "FramePorts.h"
+#include "StubWindows.h"
 
 #include <functional>
 #include <memory>

@@ -5,6 +5,7 @@
 // and records InstantZoom and CopyToClipboard.
 #include "ChildWindows.h"
 #include "FramePorts.h"
+#include "StubWindows.h"
 
 #include <memory>
 #include <string>

@@ -13,6 +13,7 @@
 #include "ControlWindowKit.h"
 #include "ControlWindows.h"
 #include "DocumentCommands.h"
+#include "DocumentDoubles.h"
 #include "EventReactions.h"
 #include "EventReactionsKit.h"
 #include "IEventControl.h"
@@ -25,6 +26,7 @@
 #include "MainWindow.h"
 #include "MethodWindows.h"
 #include "RegistryTestSupport.h"
+#include "StubWindows.h"
 #include "TransferCommands.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +95,8 @@ struct SessionWorkbench {
   workbench::control::LinkInstrumentFiles instrumentFiles{*instrument};
   workbench::control::InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
   reactiontest::FakeExports exports{log};
-  workbench::WizardStandIns wizards{log};
-  workbench::ChromDataStandIn chromData{log};
+  workbench::RecordingWizards wizards{log};
+  workbench::RecordingChromData chromData{log};
   workbench::control::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports}};
   workbench::control::LinkTransferInstrument transferLink{*instrument};
@@ -114,7 +116,7 @@ struct NoExtraWindows {
   void attach(Kit&) {}
 
  private:
-  workbench::ComponentTablesStandIn tables_;
+  workbench::AgreeingComponentTables tables_;
 };
 
 }  // namespace emusession

@@ -40,7 +40,7 @@ struct Session {
   }
 };
 
-// Binds the stand-in library at `library`, connects as controller and turns its store mode on (an
+// Binds the fake client library at `library`, connects as controller and turns its store mode on (an
 // upload then reads back what a download sent); false when any step fails.
 inline bool storeModeOn(Session& session, const std::string& library) {
   session.use(library);

@@ -1,6 +1,6 @@
 // The client-library binding: a 199-item list read through GC::ReadList and the real library against
 // AnalyzerCore (compare ClientDllBench's BM_ReadParamList199 for the library alone), and a single-value
-// read with its message-pump pass on the scripted stand-in library. The method transfers with four
+// read with its message-pump pass on the scripted fake client library. The method transfers with four
 // channels (72 items each way), the nine slot-name lists and the method validation. A command's round
 // trip against AnalyzerCore, and module FTPServer's login test and 1 MiB transfers against pyftpdlib.
 #include <dlfcn.h>
@@ -144,7 +144,7 @@ void BM_ReadList199ThroughTheBinding(benchmark::State& state) {
 BENCHMARK(BM_ReadList199ThroughTheBinding)->UseRealTime()->Iterations(testsupport::fullOrSmoke(2000, 5));
 
 
-// The method benchmarks run before the stand-in library is bound.
+// The method benchmarks run before the fake client library is bound.
 bool methodLink() { return analyser().ready; }
 
 // Four used channels with every option, a programmed pressure and the inversion window: 72 records.
@@ -412,7 +412,7 @@ void BM_UploadCalibrationResultsWorst(benchmark::State& state) {
 BENCHMARK(BM_UploadCalibrationResultsWorst)->UseRealTime()->Unit(benchmark::kMillisecond)
     ->Iterations(testsupport::fullOrSmoke(10, 1));
 
-// Last: it binds the stand-in library for the rest of the run.
+// Last: it binds the fake client library for the rest of the run.
 // A run started and stopped again on a controller's connection: two commands, each a round trip.
 void BM_CommandStartAndStopRun(benchmark::State& state) {
   if (!analyser().ready) {

@@ -1,6 +1,6 @@
 // The application's results uploads. The run-end results upload with 100 peaks and every gate open (sample
 // list, inputs and alarms at their clamps, peak index, 100 peak lists, the energy-metering list: 104
-// lists) on the scripted stand-in library (CPU); the same 104 lists through the real library against
+// lists) on the scripted fake client library (CPU); the same 104 lists through the real library against
 // AnalyzerCore on loopback (wall time), and the status poll's two lists there.
 #include <dlfcn.h>
 
@@ -74,13 +74,13 @@ struct Fake {
   }
 };
 
-// The stand-in library bound and the firmware that opens every gate; nullptr (the run skipped)
+// The fake client library bound and the firmware that opens every gate; nullptr (the run skipped)
 // without the library.
 Fake* boundFake(benchmark::State& state) {
   session().use(FAKE_CLIENT);
   static Fake fake;
   if (!fake.ok()) {
-    state.SkipWithError("no stand-in library");
+    state.SkipWithError("no fake client library");
     return nullptr;
   }
   (*session().instrument)->DConfig()->InstrInfo()->MPUFirmware(5.0);
@@ -147,7 +147,7 @@ void BM_ResultsUploadFullestListsOnAnalyzerCore(benchmark::State& state) {
   const Core& core = ::core();
   const auto& lists = fullestLists();
   if (!core.ready || lists.empty()) {
-    state.SkipWithError(core.ready ? "no lists (the stand-in library's run did not run)" : "AnalyzerCore not reached");
+    state.SkipWithError(core.ready ? "no lists (the fake library's run did not run)" : "AnalyzerCore not reached");
     return;
   }
   std::vector<ParamList> buffer(GC::kListLength);

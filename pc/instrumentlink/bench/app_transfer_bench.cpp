@@ -1,6 +1,6 @@
 // The application settings' transfers with every record in use and every firmware gate open: the
 // download (about 275 calls: 274 lists and the display refresh) and the upload (about 250 lists). CPU
-// time on the recording stand-in library in its store mode; wall time against AnalyzerCore on
+// time on the recording fake client library in its store mode; wall time against AnalyzerCore on
 // loopback.
 #include <benchmark/benchmark.h>
 
@@ -51,13 +51,13 @@ bool onTheFake() {
 }
 
 void BM_DownloadApplicationOnTheFake(benchmark::State& state) {
-  linkbench::timeCalls(state, onTheFake(), "stand-in library not reached",
+  linkbench::timeCalls(state, onTheFake(), "fake library not reached",
                        AnyApp::DownloadApplication, "download failed");
 }
 BENCHMARK(BM_DownloadApplicationOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
 
 void BM_UploadApplicationOnTheFake(benchmark::State& state) {
-  linkbench::timeCalls(state, onTheFake(), "stand-in library not reached", AnyApp::UploadApplication, "upload failed");
+  linkbench::timeCalls(state, onTheFake(), "fake library not reached", AnyApp::UploadApplication, "upload failed");
   // The upload left the records as read: the next download sends the same.
 }
 BENCHMARK(BM_UploadApplicationOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));

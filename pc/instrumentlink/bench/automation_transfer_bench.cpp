@@ -1,11 +1,11 @@
 // The automation module's transfers: a sequence of 100 lines with both blocks full (20 lines each),
 // in stream-selector mode with every firmware gate, downloaded (about 285 requests) and uploaded
 // (about 10 lists), and one status poll's reads (processing state, automation status). CPU time on
-// the recording stand-in library; wall time against AnalyzerCore on loopback with a relay stream
+// the recording fake client library; wall time against AnalyzerCore on loopback with a relay stream
 // selector of four streams in its database. The same for the FTP export settings: four texts written
 // (a clear and a list per 20 characters each, the password's included) and three read back (a list
 // per ten characters; the password is never read), with the port, the switches and the file count;
-// texts of 256 characters on the stand-in, of 41 (the analyser's longest server name) on AnalyzerCore.
+// texts of 256 characters on the fake library, of 41 (the analyser's longest server name) on AnalyzerCore.
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -108,7 +108,7 @@ Session& session() {
 }
 
 #ifdef FAKE_CLIENT
-// The stand-in library, its store mode on: an upload reads back what a download sent.
+// The fake client library, its store mode on: an upload reads back what a download sent.
 bool onTheFake() {
   static const bool ready = [] {
     return linkbench::storeModeOn(session(), FAKE_CLIENT) && Automation::DownloadSequence() == 0;
@@ -117,19 +117,19 @@ bool onTheFake() {
 }
 
 void BM_DownloadSequenceOnTheFake(benchmark::State& state) {
-  linkbench::timeCalls(state, onTheFake(), "stand-in library not reached",
+  linkbench::timeCalls(state, onTheFake(), "fake library not reached",
                        Automation::DownloadSequence, "download failed");
 }
 BENCHMARK(BM_DownloadSequenceOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
 
 void BM_UploadSequenceOnTheFake(benchmark::State& state) {
-  linkbench::timeCalls(state, onTheFake(), "stand-in library not reached", Automation::UploadSequence, "upload failed");
+  linkbench::timeCalls(state, onTheFake(), "fake library not reached", Automation::UploadSequence, "upload failed");
 }
 BENCHMARK(BM_UploadSequenceOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
 
 void BM_StatusPollOnTheFake(benchmark::State& state) {
   if (!onTheFake()) {
-    state.SkipWithError("stand-in library not reached");
+    state.SkipWithError("fake library not reached");
     return;
   }
   for (auto _ : state) {
@@ -141,7 +141,7 @@ BENCHMARK(BM_StatusPollOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(tes
 
 void BM_WriteFTPSettingsOnTheFake(benchmark::State& state) {
   if (!onTheFake()) {
-    state.SkipWithError("stand-in library not reached");
+    state.SkipWithError("fake library not reached");
     return;
   }
   session().ftpTexts(256);
@@ -154,7 +154,7 @@ BENCHMARK(BM_WriteFTPSettingsOnTheFake)->Unit(benchmark::kMicrosecond)->Iteratio
 void BM_ReadFTPSettingsOnTheFake(benchmark::State& state) {
   session().ftpTexts(256);
   if (!onTheFake() || FTPClient::WriteFTPClient() != 0) {
-    state.SkipWithError("stand-in library not reached");
+    state.SkipWithError("fake library not reached");
     return;
   }
   for (auto _ : state) {

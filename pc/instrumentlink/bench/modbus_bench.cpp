@@ -1,7 +1,7 @@
 // The Modbus table: QuickSortMCT of 1000 lines in random order and in orders that strain a quicksort
 // (sorted, reversed, all keys equal, organ pipe); the .kmbs file opened and saved (on the memory file
 // system, where the flush has nothing to do, and on disk); and a 1000-line download, 4000 single
-// requests, against the scripted stand-in library (CPU) and against AnalyzerCore on loopback (lines
+// requests, against the scripted fake client library (CPU) and against AnalyzerCore on loopback (lines
 // per second), each with the longest gap between two passes of the message pump.
 #include "BenchRun.h"
 #include "BenchSession.h"

@@ -1,6 +1,6 @@
 // The site information: one download and one upload of a full site
 // information (four full texts and 16 full stream names: three write lists, then 17 read lists), on
-// the scripted stand-in library (CPU) and through the real library against AnalyzerCore on loopback
+// the scripted fake client library (CPU) and through the real library against AnalyzerCore on loopback
 // (wall time).
 #include <dlfcn.h>
 #include <unistd.h>
@@ -64,7 +64,7 @@ void BM_SiteInfoDownloadUploadOnTheFake(benchmark::State& state) {
   void* fake = ::dlopen(FAKE_CLIENT, RTLD_NOW | RTLD_LOCAL);
   auto reset = fake != nullptr ? reinterpret_cast<void (*)()>(::dlsym(fake, "FakeClient_Reset")) : nullptr;
   if (reset == nullptr) {
-    state.SkipWithError("no stand-in library");
+    state.SkipWithError("no fake client library");
     return;
   }
   fullSite();

@@ -26,7 +26,7 @@
 #include "DataTransferCommands.h"
 #include "DateTimeClock.h"
 #include "DocumentCommands.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "EditorViewCommands.h"
 #include "EventReactions.h"
 #include "ExportLogs.h"
@@ -57,7 +57,7 @@
 #include "ModbusWizardView.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 #include "ProgramBindings.h"
 #include "ProgramWindowKinds.h"
 #include "ProgramVersion.h"
@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   CFormProperties mainForm;
   CInstSettings instSettings;
-  workbench::bindings::StandInCommands standIns;
-  workbench::CommandRouter commands(standIns);
+  workbench::bindings::FrameCommandTargets commandTargets;
+  workbench::CommandRouter commands(commandTargets);
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
                                         [&frame](workbench::EditorWindow& w) { frame.ChildForm(w); });
   workbench::control::ControlMenus controlMenus(
       {[&instrument] { return workbench::control::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
-  standIns.controlMenus = &controlMenus;
+  commandTargets.controlMenus = &controlMenus;
   // Control, Start and Stop; a column reconditioning offers the channels in use (installed, not disabled).
   workbench::control::StartStopCommands startStop(
       {&window,
@@ -240,9 +240,9 @@ int main(int argc, char** argv) {
          return dialogs.FileSaveAs(path, c.title, c.filter, c.folder);
        },
        [&window] { window.MainAppCaption(); }});
-  standIns.workspace = &workspaceCommands;
+  commandTargets.workspace = &workspaceCommands;
   workbench::QtPagePrinter pages;
-  workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
+  workbench::PrintServices printing([&dialogs] { return dialogs.Printer(); }, pages);
   // The chromatogram pages print through the print frame, their run lines from the chromatogram
   // data's run record (set below).
   const workbench::ChromDataPort* chromRecord = nullptr;
@@ -268,8 +268,8 @@ int main(int argc, char** argv) {
   workbench::bindings::BindPrintouts(printing, printSurface, printFrame, methodPrint, appPrint, configurationPrint,
                                      automationPrint, reportPrint);
   const workbench::bindings::ReportPrints reportPrints = workbench::bindings::ReportPrintsOf(printing);
-  standIns.dialogs = &dialogs;
-  standIns.printing = &printing;
+  commandTargets.dialogs = &dialogs;
+  commandTargets.printing = &printing;
   // The File menu's Open, Save, Save As and Print over InstrumentLink's files.
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
@@ -329,7 +329,7 @@ int main(int argc, char** argv) {
   // the application wizard, the sequence wizard and the Modbus wizard, each wrapping the next; the
   // innermost is never reached, as the wizards above it answer every member.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
-  workbench::WizardStandIns otherWizards;
+  workbench::NoWizards otherWizards;
   workbench::gasquality::AppWizard appWizard(workbench::gasquality::AppWizardObjectsOf(*instrument), boxes);
   workbench::gasquality::WithAppWizard withAppWizard(otherWizards, appWizard, [&] {
     return workbench::gasquality::RunAppWizard(appWizard, workbench::MainModule::RegistryOwner(settings), &window, [&] {
@@ -478,9 +478,9 @@ int main(int argc, char** argv) {
   if (!workbench::MakeInstrumentFolders(*instrument->IKeldaData()->DKeldaDFilePaths(), folderFailure))
     std::cerr << "KeldaInst: the instrument's folders could not be made: " << folderFailure << '\n';
   const int status = QApplication::exec();
-  standIns.workspace = nullptr;
+  commandTargets.workspace = nullptr;
   registry.SetRightClick(nullptr);
-  standIns.controlMenus = nullptr;
+  commandTargets.controlMenus = nullptr;
   hooks.workspace = nullptr;
   pcport::EventLoop::setCurrent(nullptr);
   return status;

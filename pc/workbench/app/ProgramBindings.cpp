@@ -4,17 +4,17 @@
 
 namespace workbench::bindings {
 
-void StandInCommands::Run(const std::string& control) {
+void FrameCommandTargets::Run(const std::string& control) {
   if (workspace) workspace->Run(control);
 }
 
-bool StandInCommands::SelectPrinter(const std::string& title) { return dialogs && dialogs->Selectprinter(title); }
+bool FrameCommandTargets::SelectPrinter(const std::string& title) { return dialogs && dialogs->Selectprinter(title); }
 
-void StandInCommands::PrintConfiguration() {
+void FrameCommandTargets::PrintConfiguration() {
   if (printing) printing->PrintConfiguration();
 }
 
-void StandInCommands::ControlMainMenu(bool forceState) {
+void FrameCommandTargets::ControlMainMenu(bool forceState) {
   if (controlMenus) controlMenus->ControlMainMenu(forceState ? 1 : 0);
 }
 
@@ -28,7 +28,7 @@ std::function<void()> ForceRunningMenus(FrameCommands& commands) {
   return [&commands] { commands.ControlMainMenu(true); };
 }
 
-ReportPrints ReportPrintsOf(PrintStandIns& printing) {
+ReportPrints ReportPrintsOf(PrintServices& printing) {
   return {[&printing] { return printing.PrintIntegrationReport(); },
           [&printing] { return printing.PrintApplicationReport(); },
           [&printing] { printing.PrintApplicationReport(); }};

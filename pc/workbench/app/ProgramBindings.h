@@ -8,7 +8,7 @@
 #include "FramePorts.h"
 #include "IInstrument.h"
 #include "LinkRunFiles.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 
 #include <array>
 #include <cstdint>
@@ -25,10 +25,10 @@ namespace workbench::bindings {
 // The commands below the command handlers: the workspace's menu entries (a command that no handler
 // and not the workspace takes does nothing), the printer dialog, the configuration's printout and the
 // instrument commands' menu state. A part not set (yet, or any more) does nothing.
-class StandInCommands : public FrameCommands {
+class FrameCommandTargets : public FrameCommands {
  public:
   CommonDialogs* dialogs = nullptr;
-  PrintStandIns* printing = nullptr;
+  PrintServices* printing = nullptr;
   WorkspaceCommands* workspace = nullptr;
   control::ControlMenus* controlMenus = nullptr;
   void Run(const std::string& control) override;
@@ -92,13 +92,13 @@ struct ReportPrints {
   std::function<bool()> applicationReport;
   std::function<void()> afterRun;
 };
-ReportPrints ReportPrintsOf(PrintStandIns& printing);
+ReportPrints ReportPrintsOf(PrintServices& printing);
 
 // The printing services' real printouts: each prints through its own printout object and answers
 // printed unless the print surface failed.
 template <class Surface, class Chromatograms, class Method, class Application, class Configuration, class Automation,
           class Reports>
-void BindPrintouts(PrintStandIns& printing, Surface& surface, Chromatograms& chromatograms, Method& method,
+void BindPrintouts(PrintServices& printing, Surface& surface, Chromatograms& chromatograms, Method& method,
                    Application& application, Configuration& configuration, Automation& automation, Reports& reports) {
   printing.Chromatograms([&chromatograms, &surface] {
     chromatograms.PrintChromatograms();

@@ -4,7 +4,7 @@
 // empties the sequence, lays out the default one and writes the choices over it. The view shows the
 // controls and reads them back.
 #include "MessagePort.h"
-#include "WizardStandIns.h"
+#include "WizardServices.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,7 @@
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
 #include "ChromatogramWindow.h"
+#include "DocumentDoubles.h"
 
 #include <QLineSeries>
 #include "OffscreenQtApp.h"
@@ -89,7 +90,7 @@ struct Fixture {
       for (int k = 1; k <= kPeaks; ++k) names.push_back("Component " + std::to_string(k));
   }
   static constexpr int kPeaks = 29;
-  workbench::ChromDataStandIn chromData{nullptr};
+  workbench::RecordingChromData chromData{nullptr};
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   std::shared_ptr<ChromatogramFeed> feed = std::make_shared<ChromatogramFeed>(link, nullptr, nullptr);

@@ -1,6 +1,6 @@
 // The launcher's view of a busy workbench: the longest gap between two beats of the one-second
 // heartbeat (each sets "<serial>_started") while a full application upload runs on the GUI thread, as
-// a dispatched event runs it, with the stand-in client library taking 20 ms for each list. The
+// a dispatched event runs it, with the fake client library taking 20 ms for each list. The
 // launcher shows a workbench whose event stays unset for 2 s as ended.
 #include "AppSettingsTestSupport.h"
 #include "AppSettingsTransfer.h"
@@ -39,7 +39,7 @@ void heartbeatListDelay(void*) {
   std::this_thread::sleep_for(std::chrono::milliseconds(testsupport::fullOrSmoke(20, 0)));
 }
 
-// The instrument's application filled in the stand-in library (store mode: the upload reads back what
+// The instrument's application filled in the fake client library (store mode: the upload reads back what
 // the download sent), then every list call delayed.
 struct HeartbeatSession {
   testsupport::TempRoot root;
@@ -74,7 +74,7 @@ struct HeartbeatSession {
 void BM_HeartbeatGapDuringApplicationUpload(benchmark::State& state) {
   frametest::offscreenQtApp();
   static HeartbeatSession session;
-  if (!session.ready) return state.SkipWithError("stand-in library not reached or download failed");
+  if (!session.ready) return state.SkipWithError("fake client library not reached or download failed");
   static QtEventLoop loop;
   pcport::EventLoop::setCurrent(&loop);
   double longestGap = 0, upload = 0;

@@ -5,6 +5,7 @@
 // well under 2 ms an event.
 #include "CaptionView.h"
 #include "ControlWindowKit.h"
+#include "DocumentDoubles.h"
 #include "EventReactions.h"
 #include "EventReactionsKit.h"
 #include "InstrumentLinkEnums.h"
@@ -36,8 +37,8 @@ void BM_StatusEventEveryWindowOpen(benchmark::State& state) {
   reactiontest::FakeExports exports(log);
   frametest::MapSettings machine;
   workbench::control::InstrumentFileTransfer transfer(files, machine, session);
-  workbench::WizardStandIns wizards;
-  workbench::ChromDataStandIn chromData(nullptr);
+  workbench::RecordingWizards wizards;
+  workbench::RecordingChromData chromData(nullptr);
   workbench::control::EventReactions reactions({w.frame, w.window, w.instrument, w.messages, w.gui, w.windows, w.settings,
                                        w.files, session, wizards, chromData, transfer, exports, nullptr, nullptr});
   w.frame.SetReactions(&reactions);

@@ -7,6 +7,7 @@
 #include "MainFrame.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
+#include "StubWindows.h"
 
 #include <benchmark/benchmark.h>
 

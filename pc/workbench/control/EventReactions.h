@@ -7,7 +7,7 @@
 // and a member that does the work; what it reaches outside goes into Parts.
 #include "DownloadBatch.h"
 #include "ChildWindows.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "FormRecords.h"
 #include "FramePorts.h"
 #include "InstSettings.h"
@@ -17,7 +17,7 @@
 #include "MessagePort.h"
 #include "ReactionPorts.h"
 #include "RunCycle.h"
-#include "WizardStandIns.h"
+#include "WizardServices.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // file transfer. The run-information record's calibration level, the drawing of the results on the
 // open chromatogram windows, the workbook's run file and the application report's printout are
 // handed in as functions.
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "ExportLogs.h"
 #include "InstrumentFileTransfer.h"
 #include "MessagePort.h"

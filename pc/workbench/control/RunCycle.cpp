@@ -1,6 +1,6 @@
 #include "RunCycle.h"
 
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "EventHandler.h"
 #include "Generic.h"
 #include "InstrumentLinkEnums.h"

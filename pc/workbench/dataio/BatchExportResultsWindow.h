@@ -5,7 +5,7 @@
 // them. BatchExportResultsWindow puts the view into the main window's work area when it is asked
 // for and keeps it until the program ends.
 #include "BatchExport.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 // formats and the integration console export are handed to `foreign` (their own module).
 #include "ChromDataFile.h"
 #include "ChromWindowPort.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "MessagePort.h"
 
 #include <cstdint>

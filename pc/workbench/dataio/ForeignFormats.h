@@ -6,7 +6,7 @@
 // information.
 #include "ChromDataFile.h"
 #include "ChromWindowPort.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "ExportCells.h"
 #include "InputBoxPort.h"
 #include "MessagePort.h"

@@ -3,7 +3,7 @@
 // setting (default "Integrate.exe" in the folder of the exported file), the file name without its
 // extension as its one argument, its standard output into "<file>.txt", at most 60 s, without
 // holding up the window; then that text is shown. No command interpreter sees any of it.
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "MessagePort.h"
 #include "RegAccess.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // dlgNimbraTextFile, "Select Channel Nimbra Data": which channel a one-channel text file is read
 // into or written from, and, for an import, the factor its values are multiplied by.
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "ExportCells.h"
 #include "MessagePort.h"
 

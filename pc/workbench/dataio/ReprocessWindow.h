@@ -4,7 +4,7 @@
 // sequence reprocessing walks. The list's rules are ReprocessEntries'; this only shows them. Closing
 // the window with a change offers Save As; when that is cancelled the window stays open.
 #include "ChildWindows.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "FormRecords.h"
 #include "MessagePort.h"
 #include "WindowRegistry.h"

@@ -7,7 +7,7 @@
 // export changes neither the current data file nor the title.
 #include "CommonDialogs.h"
 #include "DocumentPaths.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "FormRecords.h"
 #include "FramePorts.h"
 #include "MessagePort.h"

@@ -7,10 +7,10 @@
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
 #include "DocumentPaths.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "MainFrame.h"
 #include "MessagePort.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -126,13 +126,6 @@ class ComponentTables {
 // window open or the tables apart, the user is offered the synchronisation. False when declined.
 bool ComponentTablesAgreed(ComponentTables& tables, bool normalisationWindowOpen);
 
-// Until the gas-quality windows exist: the tables agree, so nothing is asked.
-class ComponentTablesStandIn : public ComponentTables {
- public:
-  bool DataChanged() override { return false; }
-  bool SyncToEMTableYesNo() override { return true; }
-};
-
 class DocumentCommands {
  public:
   struct Parts {
@@ -147,7 +140,7 @@ class DocumentCommands {
     ChromDataPort& chromData;
     ReprocessList& reprocess;
     ComponentTables& tables;
-    PrintStandIns& printing;
+    PrintServices& printing;
     // The workspace's File entries (WorkspaceCommands::Run): its commands are the workspace's own.
     std::function<bool(const std::string&)> workspace;
     // The branding texts of the data kind's open filter.

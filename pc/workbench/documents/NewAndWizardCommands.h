@@ -7,7 +7,7 @@
 #include "ChildWindows.h"
 #include "FramePorts.h"
 #include "MessagePort.h"
-#include "WizardStandIns.h"
+#include "WizardServices.h"
 
 #include <cstdint>
 #include <string>

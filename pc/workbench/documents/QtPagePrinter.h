@@ -1,6 +1,6 @@
 #pragma once
 // One page of text on a Qt printer: the named printer, a PDF file, or the system's default.
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 
 namespace workbench {
 

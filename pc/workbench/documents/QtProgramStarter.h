@@ -1,7 +1,7 @@
 #pragma once
 // Outside programs started detached by QProcess with a program and an argument list: no shell sees
 // the arguments; or run to an output file, watched by the event loop.
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 
 namespace workbench {
 

@@ -1,19 +1,9 @@
 #include "ChildWindows.h"
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 
 namespace workbench {
-
-std::string ZoomText(const ZoomFactor& factor) {
-  std::ostringstream text;
-  if (const auto* whole = std::get_if<std::int16_t>(&factor))
-    text << "Integer " << *whole;
-  else
-    text << "Double " << std::get<double>(factor);
-  return text.str();
-}
 
 EditorWindow* FindOpen(const ChildWindows& windows, const CAppStatusGUI& gui, FormKind kind) {
   if (kind == FormKind::kCount || !gui.Show().Get(kind)) return nullptr;
@@ -53,8 +43,8 @@ void ChildWindows::Unload(FormKind kind) {
 }
 
 std::shared_ptr<ChannelWindow> ChildWindows::MakeChannelWindow() {
-  std::shared_ptr<ChannelWindow> window =
-      channelFactory_ ? channelFactory_() : std::make_shared<StubChannelWindow>(gui_, nullptr);
+  if (!channelFactory_) throw std::logic_error("no chromatogram window maker");
+  std::shared_ptr<ChannelWindow> window = channelFactory_();
   if (window) loadOrder_.push_back(window);
   return window;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The child windows as the frame reaches them: one interface with the fill and write-back members
 // the frame calls, the grid commands and the chart commands; and the registry that keeps at most
-// one window of each kind, made by one factory keyed by kind. Until the editors exist their kinds
-// are stand-ins that record the calls (StubWindow).
+// one window of each kind, made by one factory keyed by kind (the program's is WindowRegistry).
 #include "FormRecords.h"
 #include "WindowFrame.h"
 
@@ -82,66 +81,6 @@ class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
   std::unique_ptr<WindowFrame> frame_;
 };
 
-// How a stub records a zoom factor: "Integer 10", "Double 0.5".
-std::string ZoomText(const ZoomFactor& factor);
-
-// A window kind not built yet: records "<form>.<member>" in a shared log; GetLUI returns a settable
-// status and ValidateMethodSettings a settable result.
-class StubWindow : public EditorWindow {
- public:
-  StubWindow(FormKind kind, std::shared_ptr<std::vector<std::string>> log) : EditorWindow(kind), log_(std::move(log)) {}
-
-  std::int32_t status = 0;
-  bool valid = true;
-
-  void SetLUI() override { note("SetLUI"); }
-  std::int32_t GetLUI() override {
-    note("GetLUI");
-    return status;
-  }
-  void SetProperties() override { note("SetProperties"); }
-  void GetProperties() override { note("GetProperties"); }
-  bool ValidateMethodSettings() override {
-    note("ValidateMethodSettings");
-    return valid;
-  }
-  void SetMethodSettings() override { note("SetMethodSettings"); }
-  void GetVerfProperties() override { note("GetVerfProperties"); }
-  void GetIOProperties() override { note("GetIOProperties"); }
-  void GetAlarmProperties() override { note("GetAlarmProperties"); }
-  void CopyLine() override { note("CopyLine"); }
-  void PasteLine() override { note("PasteLine"); }
-  void InsertLine() override { note("InsertLine"); }
-  void DeleteLine() override { note("DeleteLine"); }
-  void FillDown() override { note("FillDown"); }
-  void CopyToClipboard() override { note("CopyToClipboard"); }
-  void RefreshTable() override { note("RefreshTable"); }
-  void InstantZoom(const ZoomFactor& factor) override { note("InstantZoom " + ZoomText(factor)); }
-  void Show() override { note("Show"); }
-  void SetFocus() override {
-    note("SetFocus");
-    EditorWindow::SetFocus();
-  }
-  void SetNormalState() override {
-    note("SetNormalState");
-    EditorWindow::SetNormalState();
-  }
-  void SetSampleResults() override { note("SetSampleResults"); }
-  void SetDeviceStatus(std::int32_t lResult) override { note("SetDeviceStatus " + std::to_string(lResult)); }
-  void NotifyDigitalInputsRead(bool negated, std::int32_t result) override {
-    note(std::string("NotifyDigitalInputsRead ") + (negated ? "True " : "False ") + std::to_string(result));
-  }
-  void SetResults() override { note("SetResults"); }
-
- protected:
-  void note(const std::string& member) {
-    if (log_) log_->push_back(std::string(FormName(kind())) + "." + member);
-  }
-
- private:
-  std::shared_ptr<std::vector<std::string>> log_;
-};
-
 }  // namespace workbench
 
 // A chromatogram window (frmChannelData), at most one per channel, held by
@@ -162,47 +101,6 @@ class ChannelWindow : public workbench::EditorWindow {
 
 namespace workbench {
 
-// The chromatogram window until it exists: records "frmChannelData.<member>" and sets its flag.
-class StubChannelWindow : public ChannelWindow {
- public:
-  StubChannelWindow(CAppStatusGUI& gui, std::shared_ptr<std::vector<std::string>> log)
-      : gui_(gui), log_(std::move(log)) {}
-  std::int32_t channel() const { return channel_; }
-
-  void SetChannel(std::int32_t lChannel) override {
-    channel_ = lChannel;
-    note("SetChannel " + std::to_string(lChannel));
-  }
-  void SetNormalState() override { note("SetNormalState"); }
-  void InitChart() override {
-    note("InitChart");
-    gui_.Show().InstChanChrom(channel_, true);
-  }
-  void SetRunviewParams(std::int16_t nViewtype, std::int32_t lViewlength, std::int16_t nDimension) override {
-    note("SetRunviewParams " + std::to_string(nViewtype) + " " + std::to_string(lViewlength) + " " +
-         std::to_string(nDimension));
-  }
-  void SetChromOffsetParams(std::int32_t lUpperOffset, std::int32_t lLowerOffset) override {
-    note("SetChromOffsetParams " + std::to_string(lUpperOffset) + " " + std::to_string(lLowerOffset));
-  }
-  void Show() override { note("Show"); }
-  void SetFocus() override {
-    note("SetFocus");
-    EditorWindow::SetFocus();
-  }
-  // Its popup's members.
-  void CopyToClipboard() override { note("CopyToClipboard"); }
-  void InstantZoom(const ZoomFactor& factor) override { note("InstantZoom " + ZoomText(factor)); }
-
- private:
-  void note(const std::string& member) {
-    if (log_) log_->push_back("frmChannelData." + member);
-  }
-  CAppStatusGUI& gui_;
-  std::shared_ptr<std::vector<std::string>> log_;
-  std::int32_t channel_ = 0;
-};
-
 using WindowFactory = std::function<std::shared_ptr<EditorWindow>(FormKind)>;
 using ChannelWindowFactory = std::function<std::shared_ptr<ChannelWindow>()>;
 
@@ -219,7 +117,7 @@ class ChildWindows {
   EditorWindow& Open(FormKind kind);
   // Released; the kind's Show flag is cleared.
   void Unload(FormKind kind);
-  // A new chromatogram window (a stub recording nothing when no factory was given).
+  // A new chromatogram window from the factory; without one, std::logic_error.
   std::shared_ptr<ChannelWindow> MakeChannelWindow();
 
   // A window loaded outside the registry (a free dialog), listed among the loaded windows until

@@ -49,23 +49,6 @@ void HelpOnLoad(const std::string& window, EditorWindow* own, FrameView& mainWin
   if (own) own->helpContextId(*topic);
 }
 
-WindowFactory WithHelpTopics(WindowFactory inner, FrameView& mainWindow, const FrameInstrument& instrument) {
-  return [inner = std::move(inner), &mainWindow, &instrument](FormKind kind) {
-    std::shared_ptr<EditorWindow> window = inner(kind);
-    if (window) HelpOnLoad(FormName(kind), window.get(), mainWindow, HelpFolder(instrument.AppPath()));
-    return window;
-  };
-}
-
-ChannelWindowFactory WithHelpTopics(ChannelWindowFactory inner, FrameView& mainWindow,
-                                    const FrameInstrument& instrument) {
-  return [inner = std::move(inner), &mainWindow, &instrument]() {
-    std::shared_ptr<ChannelWindow> window = inner();
-    if (window) HelpOnLoad("frmChannelData", window.get(), mainWindow, HelpFolder(instrument.AppPath()));
-    return window;
-  };
-}
-
 void ShowHelpContents(HelpPort& port, const std::string& helpFolder) {
   ShowHelpTopic(port, helpFolder, CurrentHelpContext());
 }

@@ -28,11 +28,6 @@ void SetCurrentHelpContext(std::int32_t topic);
 // its topic; a window without one changes nothing. `own` may be null (a dialog not in the registry).
 void HelpOnLoad(const std::string& window, EditorWindow* own, FrameView& mainWindow, const std::string& helpFolder);
 
-// Factories whose windows set their topics as they load.
-WindowFactory WithHelpTopics(WindowFactory inner, FrameView& mainWindow, const FrameInstrument& instrument);
-ChannelWindowFactory WithHelpTopics(ChannelWindowFactory inner, FrameView& mainWindow,
-                                    const FrameInstrument& instrument);
-
 // Help "&Contents": the current topic's page, the pointer busy around the call.
 void ShowHelpContents(HelpPort& port, const std::string& helpFolder);
 

@@ -2,7 +2,7 @@
 // A window's frame as the workspace and the layouts reach it: its state (0 normal, 1 minimised,
 // 2 maximised) and its Top, Left, Height and Width in twips. A child window's Top and Left are
 // measured from the main window's client area, the main window's from the screen. The Qt windows
-// give frames over their widgets; everything else (stub windows, tests) keeps them in memory.
+// give frames over their widgets; everything else (the tests' windows) keeps them in memory.
 #include "Placement.h"
 
 #include <cstdint>

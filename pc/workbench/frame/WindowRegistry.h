@@ -3,7 +3,7 @@
 // one table (form name, caption, size as it loads, maker); the program adds those tables here. The
 // registry makes a kind's window from its row, gives it its help topic as it loads, and is what every
 // window closes through and passes its right click to. A kind asked for without a row is an error,
-// never a stand-in.
+// never an empty window made in its place.
 #include "ChildWindows.h"
 #include "FramePorts.h"
 

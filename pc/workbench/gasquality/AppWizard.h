@@ -4,7 +4,7 @@
 // erase routines behind File > Application > New.
 #include "AnyApp.h"
 #include "MessagePort.h"
-#include "WizardStandIns.h"
+#include "WizardServices.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@
 // As the frame's WizardServices it answers the method members and the method wizard dialog; the
 // other wizards' members go to the services it is given (the application, sequence and Modbus wizards).
 #include "IInstrument.h"
-#include "WizardStandIns.h"
+#include "WizardServices.h"
 
 #include <cstdint>
 #include <functional>

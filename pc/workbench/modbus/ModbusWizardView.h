@@ -3,7 +3,7 @@
 // top right, the choices in one frame under grey section labels. Every click goes to the dialog's
 // values; OK and Cancel end the modal display.
 #include "ModbusWizard.h"
-#include "WizardStandIns.h"
+#include "WizardServices.h"
 
 #include <QDialog>
 

@@ -10,7 +10,7 @@
 //                 if (frame.CheckPageBreak(kind)) set the table's font size again;
 //   surface.EndDoc();                                  // each printout ends its own document
 #include "ChromatogramPrint.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "PrintSurface.h"
 
 #include "NeedObject.h"

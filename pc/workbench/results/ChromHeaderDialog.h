@@ -3,7 +3,7 @@
 // the chromatograms on screen, read only, shown without blocking the main window. It keeps no data:
 // SetLUI writes its eight value labels from the chromatogram data's run record at that moment. Its
 // flag CForms.ChromHeader is set while it is open, so the chromatogram data refreshes it.
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 
 #include <QPointer>
 

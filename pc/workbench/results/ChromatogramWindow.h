@@ -13,7 +13,7 @@
 #include "ChildWindows.h"
 #include "ChromatogramPorts.h"
 #include "ChromatogramView.h"
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "IEventControl.h"
 #include "PrintedChromatogram.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The start-up's ports on the real objects: InstrumentLink's root object and its event engine
 // front, and the port layer's named events (kept open until this object goes).
-#include "DocumentStandIns.h"
+#include "DocumentPorts.h"
 #include "IInstrument.h"
 #include "NamedEvent.h"
 #include "ShellPorts.h"

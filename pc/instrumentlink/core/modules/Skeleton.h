@@ -1,20 +1,13 @@
 #pragma once
-// Placeholders for the classes whose own work has not landed yet: the class exists under its
-// published name so the modules can hold it and the roots hand it out, and each of its members
-// that is declared here fails with run-time error 445 ("Object doesn't support this action")
-// until the real class replaces the placeholder.
+// Classes under their published names with no members of their own (the fronts that only publish
+// their enumerations): the modules can hold them and the roots hand them out.
 #include "ComObject.h"
 #include "MemberTable.h"
 #include "RuntimeError.h"
 
 #include <string>
 
-namespace Skeleton {
-// Run-time error 445 naming the member ("IMethod.OpenMethod").
-[[noreturn]] void NotLanded(const std::string& member);
-}  // namespace Skeleton
-
-// A placeholder data class or front without members of its own.
+// A data class or front without members of its own.
 #define IL_SKELETON_CLASS(Name)                                \
   class Name : public ComObject {                              \
    public:                                                     \

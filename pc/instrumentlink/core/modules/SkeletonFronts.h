@@ -1,6 +1,6 @@
 #pragma once
-// The root objects' fronts whose own work has not landed yet. Each root creates its own instance;
-// the members declared here fail with run-time error 445 until the real front replaces it.
+// The root objects' fronts without members: IAPIConsts and IRunModeAPI only publish their
+// enumerations. Each root creates its own instance.
 #include "IAnyApp.h"
 #include "IAutomation.h"
 #include "IGC.h"

@@ -40,7 +40,7 @@ struct Surface {
   bool Failed() const { return failed; }
 };
 
-// The stand-in's page, printed only where no printout is bound.
+// The page naming the call, printed only where no printout is bound.
 struct Pages : PagePrinter {
   Log& log;
   explicit Pages(Log& l) : log(l) {}
@@ -54,7 +54,7 @@ struct Pages : PagePrinter {
 struct Printing {
   Log log;
   Pages pages{log};
-  PrintStandIns services{[] { return std::nullopt; }, pages};
+  PrintServices services{[] { return std::nullopt; }, pages};
   Surface surface;
   RecordingPrintout chromatograms{"chromatograms", log}, method{"method", log}, application{"application", log},
       configuration{"configuration", log}, automation{"automation", log}, reports{"reports", log};
@@ -97,7 +97,7 @@ TEST(ProgramBindings, EachPrintCommandReachesItsOwnPrintout) {
     SCOPED_TRACE(r.binding);
     Printing printing;
     EXPECT_TRUE(r.run(printing));
-    EXPECT_EQ(Log{r.printout}, printing.log);  // one printout, no stand-in's page
+    EXPECT_EQ(Log{r.printout}, printing.log);  // one printout, no page naming the call
   }
   // A failed print surface is an answer of not printed, for every printout.
   for (const Row& r : rows) {
@@ -117,7 +117,7 @@ TEST(ProgramBindings, AllAutomationDocumentsIsNotAnswerOfPrinted) {
   EXPECT_EQ(Log{"automation.PrintAutomation 0"}, printing.log);
 }
 
-// After a queued start, Start and Download go off at once, through the router and the stand-ins'
+// After a queued start, Start and Download go off at once, through the router and the command targets'
 // menu state; the next poll is not waited for.
 TEST(ProgramBindings, AQueuedStartDisablesStartAndDownloadAtOnce) {
   MenuState menus;
@@ -131,9 +131,9 @@ TEST(ProgramBindings, AQueuedStartDisablesStartAndDownloadAtOnce) {
   ASSERT_TRUE(menus.enabled("mnuControlStart"));
   ASSERT_TRUE(menus.enabled("mnuControlDownload"));
 
-  bindings::StandInCommands standIns;
-  standIns.controlMenus = &controlMenus;
-  CommandRouter commands(standIns);
+  bindings::FrameCommandTargets commandTargets;
+  commandTargets.controlMenus = &controlMenus;
+  CommandRouter commands(commandTargets);
   bindings::ForceRunningMenus(commands)();
   EXPECT_FALSE(menus.enabled("mnuControlStart"));
   EXPECT_FALSE(menus.enabled("mnuControlDownload"));
@@ -141,19 +141,19 @@ TEST(ProgramBindings, AQueuedStartDisablesStartAndDownloadAtOnce) {
   EXPECT_TRUE(menus.enabled("mnuControlUpload"));
 
   // Once the menu state is gone (the program ending), the refresh does nothing.
-  standIns.controlMenus = nullptr;
+  commandTargets.controlMenus = nullptr;
   bindings::ForceRunningMenus(commands)();
 }
 
 // The printer dialog and the configuration's printout below the router go to the program's parts.
 TEST(ProgramBindings, TheRoutersRestReachesThePrintingServices) {
   Printing printing;
-  bindings::StandInCommands standIns;
-  CommandRouter commands(standIns);
+  bindings::FrameCommandTargets commandTargets;
+  CommandRouter commands(commandTargets);
   EXPECT_FALSE(commands.SelectPrinter("Print"));  // no dialogs: nothing chosen
   commands.PrintConfiguration();
   EXPECT_TRUE(printing.log.empty());
-  standIns.printing = &printing.services;
+  commandTargets.printing = &printing.services;
   commands.PrintConfiguration();
   EXPECT_EQ(Log{"configuration.PrintConfiguration"}, printing.log);
 }
@@ -174,17 +174,17 @@ struct RecordingHandler {
 struct RecordingRest : FrameCommands {
   Log& log;
   explicit RecordingRest(Log& l) : log(l) {}
-  void Run(const std::string& control) override { log.push_back("stand-ins run " + control); }
+  void Run(const std::string& control) override { log.push_back("targets run " + control); }
   bool SelectPrinter(const std::string&) override { return false; }
   void PrintConfiguration() override {}
   void ControlMainMenu(bool) override {}
 };
 
 // Each command reaches the handler that takes it, the handlers asked in the program's order, and one
-// that none takes reaches the stand-ins (the workspace's entries among them).
+// that none takes reaches the command targets (the workspace's entries among them).
 TEST(ProgramBindings, EachCommandReachesItsHandlerInTheProgramsOrder) {
   const char* const order[] = {"startStop", "reports", "documents", "transfers", "newAndWizard", "instrument",
-                               "dataTransfer", "stand-ins"};
+                               "dataTransfer", "targets"};
   struct Row {
     const char* control;
     const char* handler;
@@ -201,7 +201,7 @@ TEST(ProgramBindings, EachCommandReachesItsHandlerInTheProgramsOrder) {
       {"mnuReportPrintIntegrationReport", "instrument"},
       {"mnuControlInstStatus", "instrument"},
       {"mnuFileDataExportNimbra", "dataTransfer"},
-      {"mnuFileWorkspaceOpen", "stand-ins"},
+      {"mnuFileWorkspaceOpen", "targets"},
   };
   Log log;
   std::map<std::string, RecordingHandler> handlers;
@@ -223,7 +223,7 @@ TEST(ProgramBindings, EachCommandReachesItsHandlerInTheProgramsOrder) {
     Log expected;
     for (const char* name : order) {
       if (std::string(name) == r.handler) {
-        expected.push_back(std::string(name) + (std::string(name) == "stand-ins" ? " run " : " runs ") + r.control);
+        expected.push_back(std::string(name) + (std::string(name) == "targets" ? " run " : " runs ") + r.control);
         break;
       }
       expected.push_back(std::string(name) + " passes " + r.control);

@@ -14,6 +14,7 @@
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
 #include "RegistryTestSupport.h"
+#include "StubWindows.h"
 #include "UserLocale.h"
 
 #include <QCheckBox>

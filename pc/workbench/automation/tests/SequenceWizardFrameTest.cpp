@@ -2,6 +2,7 @@
 // answering OK or Cancel with an addressable selector, and the default sequence alone without one;
 // the sequence window opened and the sequence marked modified as the frame does it.
 #include "EditorViewCommands.h"
+#include "DocumentDoubles.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "LinkSequenceServices.h"
@@ -9,6 +10,7 @@
 #include "NewAndWizardCommands.h"
 #include "SequenceTestKit.h"
 #include "SequenceWizard.h"
+#include "StubWindows.h"
 #include "UserLocale.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ struct WizardThroughFrame : ::testing::Test {
   NoHelp help;
   workbench::EditorViewCommands editors{{frame, windows, gui, view, instrument, help, [] {}}};
   workbench::LinkDocumentDefaults defaults{*root};
-  workbench::WizardStandIns others{log};
+  workbench::RecordingWizards others{log};
   // The dialog as the user leaves it: three analysis streams, then OK or Cancel.
   bool answer = true;
   int dialogs = 0;

@@ -8,6 +8,7 @@
 #include "AnalyzerCoreTestSupport.h"
 #include "AutomationWindows.h"
 #include "ClientLibrary.h"
+#include "DocumentDoubles.h"
 #include "EmulatorSessionKit.h"
 #include "IEventControl.h"
 #include "IInstrument.h"
@@ -49,7 +50,7 @@ struct SettingsEditors {
   automation::AutomationWindows automation;
 
  private:
-  ComponentTablesStandIn tables_;
+  AgreeingComponentTables tables_;
 };
 
 struct Workbench : emusession::SessionWorkbench<SettingsEditors> {

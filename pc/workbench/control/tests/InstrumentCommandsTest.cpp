@@ -4,8 +4,9 @@
 #include "FrameTestSupport.h"
 #include "InstrumentCommands.h"
 #include "InstrumentLinkEnums.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 #include "ReportCommands.h"
+#include "StubWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ struct Commands {
   workbench::ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<workbench::StubWindow>(k, log); }};
   frametest::FakeCommands frame;
   RecordingPages pages;
-  workbench::PrintStandIns printing{[] { return std::nullopt; }, pages};
+  workbench::PrintServices printing{[] { return std::nullopt; }, pages};
   workbench::control::AutoPrints prints;
   Lines checks;
   std::optional<std::array<bool, 4>> ioService;

@@ -1,6 +1,7 @@
 // The run cycle's files port: each call reaches its own part (the drawing it names, the chromatogram
 // data, the instrument's file transfer in its direction, the printout, the workbook, the run record).
 #include "LinkRunFiles.h"
+#include "DocumentDoubles.h"
 
 #include "EventReactionsKit.h"
 #include "ExportLogs.h"
@@ -20,7 +21,7 @@ TEST(LinkRunFiles, EveryCallReachesItsOwnPart) {
   workbench::dataio::ExportLogs logs{*root, clock, messages, workbench::dataio::UserNumberStyle};
   workbench::dataio::ResultsExport results{*root, logs, clock, workbench::dataio::UserNumberStyle};
   const reactiontest::Log log = std::make_shared<reactiontest::Calls>();
-  workbench::ChromDataStandIn chrom{log};
+  workbench::RecordingChromData chrom{log};
   reactiontest::FakeFiles files{log};
   reactiontest::FakeSession session{log};
   frametest::MapSettings settings;

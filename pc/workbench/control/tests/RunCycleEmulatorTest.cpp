@@ -17,6 +17,7 @@
 #include "ComboBoxTypeLib.h"
 #include "ControlMenus.h"
 #include "ControlWindowKit.h"
+#include "DocumentDoubles.h"
 #include "EmulatorFolder.h"
 #include "EmulatorSessionKit.h"
 #include "EventReactions.h"
@@ -47,6 +48,7 @@
 #include "StartCommand.h"
 #include "StopDialog.h"
 #include "RunCycleKit.h"
+#include "StubWindows.h"
 #include "TempRoot.h"
 
 #include <QApplication>
@@ -192,8 +194,8 @@ struct Workbench {
   workbench::control::LinkInstrumentFiles instrumentFiles{*instrument};
   workbench::control::InstrumentFileTransfer transfer{instrumentFiles, machine, reactionInstrument};
   reactiontest::FakeExports exports{log};
-  workbench::WizardStandIns wizards{log};
-  workbench::ChromDataStandIn chromData{log};
+  workbench::RecordingWizards wizards{log};
+  workbench::RecordingChromData chromData{log};
   workbench::control::LinkRunSession session{*instrument};
   frametest::FakeDateTimeClock clock;
   // The run's files as the program has them: the data file over the chromatogram windows, the

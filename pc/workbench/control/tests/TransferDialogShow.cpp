@@ -2,6 +2,7 @@
 // screen draws no caption for a top-level window, so the dialog sits in a sub-window of an MDI area,
 // whose frame Qt draws with the dialog's own caption. Prints "shown" once it is up; runs until ended.
 #include "FrameTestSupport.h"
+#include "DocumentDoubles.h"
 #include "TransferCommands.h"
 #include "TransferKit.h"
 #include "TransferWindow.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   CInstSettings settings;
   settings.Download().InstMethod(VariantBool(true));
   settings.Download().Automation(VariantBool(true));
-  workbench::ComponentTablesStandIn tables;
+  workbench::AgreeingComponentTables tables;
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   workbench::control::TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; }, nullptr}};

@@ -2,6 +2,7 @@
 // stream frame follows its box, a picture that cannot be loaded is left out, and a refused OK keeps
 // the dialog open.
 #include "FrameTestSupport.h"
+#include "DocumentDoubles.h"
 #include "OffscreenQtApp.h"
 #include "TransferCommands.h"
 #include "TransferKit.h"
@@ -37,7 +38,7 @@ using namespace workbench::control;
 struct Fixture {
   transfertest::FakeLink link;
   CInstSettings settings;
-  ComponentTablesStandIn tables;
+  AgreeingComponentTables tables;
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   control::TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; }, nullptr}};
@@ -145,7 +146,7 @@ struct RecordingLink : transfertest::FakeLink {
 struct WindowRun {
   RecordingLink link;
   CInstSettings settings;
-  ComponentTablesStandIn tables;
+  AgreeingComponentTables tables;
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   std::function<void(control::TransferWindow&)> user;

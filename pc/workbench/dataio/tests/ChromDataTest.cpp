@@ -2,6 +2,7 @@
 // across both, the results file beside the data file, and the drawing of a run's results on the
 // windows, against recording windows over the library's real objects.
 #include "ChromDataFixture.h"
+#include "DocumentDoubles.h"
 #include "LinkShell.h"
 #include "OleDate.h"
 
@@ -381,7 +382,7 @@ TEST_F(ChromDataTest, TheInformationWindowFollowsTheRecordWhileItIsOpen) {
 }
 
 TEST_F(ChromDataTest, AnImportClearsTheRunInformationButNotTheCalibrationMethodOrReservedBytes) {
-  workbench::ChromDataStandIn foreign(nullptr);
+  workbench::RecordingChromData foreign(nullptr);
   foreign.importResult = 0;
   workbench::dataio::ChromData withImports({*root, windows, messages, gui, &foreign});
   FileContents contents;

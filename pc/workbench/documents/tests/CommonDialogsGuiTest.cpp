@@ -3,7 +3,7 @@
 #include "CommonDialogs.h"
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 #include "QtDialogPort.h"
 #include "QtPagePrinter.h"
 #include "TempRoot.h"
@@ -102,7 +102,7 @@ std::string pdfText(const std::string& file) {
   return pdftotext.readAllStandardOutput().toStdString();
 }
 
-// The printer dialog offers no page range; confirmed, its printer is where the stand-ins print.
+// The printer dialog offers no page range; confirmed, its printer is where the printing services print.
 TEST_F(RealDialogsFixture, PrinterDialogAcceptedAndCancelledThenOnePagePrinted) {
   const std::string pdf = root.dir() + "/configuration.pdf";
 
@@ -126,7 +126,7 @@ TEST_F(RealDialogsFixture, PrinterDialogAcceptedAndCancelledThenOnePagePrinted) 
   EXPECT_EQ(pdf, choice.outputFile);
 
   QtPagePrinter pages;
-  PrintStandIns printing([&choice] { return std::optional<PrinterChoice>(choice); }, pages);
+  PrintServices printing([&choice] { return std::optional<PrinterChoice>(choice); }, pages);
   ASSERT_TRUE(printing.PrintConfiguration());
   const std::string text = pdfText(pdf);
   EXPECT_NE(std::string::npos, text.find("PrintConfiguration.PrintConfiguration")) << text;

@@ -1,9 +1,9 @@
 // The open, save-as and printer dialogs through a recording dialog port, the filter conversion,
-// and the print stand-ins printing to the printer chosen last.
+// and the printing services printing to the printer chosen last.
 #include "CommonDialogs.h"
 
 #include "FrameTestSupport.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -271,9 +271,9 @@ TEST(AutomationKinds, KindsOneToSixNameOneDocumentEach) {
   for (const auto& c : cases) EXPECT_EQ(c.document, workbench::IsAutomationDocument(c.kind)) << c.kind;
 }
 
-TEST_F(DialogsFixture, PrintStandInsPrintOnePageNamingTheCallOnTheChosenPrinter) {
+TEST_F(DialogsFixture, UnboundPrintServicesPrintOnePageNamingTheCallOnTheChosenPrinter) {
   RecordingPages pages;
-  PrintStandIns printing([this] { return dialogs.Printer(); }, pages);
+  PrintServices printing([this] { return dialogs.Printer(); }, pages);
   EXPECT_TRUE(printing.PrintMethod());
   ASSERT_EQ(1u, pages.pages.size());
   EXPECT_FALSE(pages.pages[0].first.has_value());  // the system's default until one is chosen
@@ -306,11 +306,11 @@ TEST_F(DialogsFixture, PrintStandInsPrintOnePageNamingTheCallOnTheChosenPrinter)
   EXPECT_EQ(calls, printing.Calls());
 }
 
-// A printout handed in runs in its stand-in's place: its answer is the command's, its call is
-// recorded, and no stand-in page prints.
-TEST_F(DialogsFixture, HandedInPrintoutsRunInTheStandInsPlace) {
+// A printout bound runs in place of the page naming the call: its answer is the command's, its call is
+// recorded, and no such page prints.
+TEST_F(DialogsFixture, BoundPrintoutsRunInPlaceOfThePageNamingTheCall) {
   RecordingPages pages;
-  PrintStandIns printing([this] { return dialogs.Printer(); }, pages);
+  PrintServices printing([this] { return dialogs.Printer(); }, pages);
   std::vector<std::string> ran;
   const auto printout = [&ran](const char* name, bool printed) {
     return [&ran, name, printed] {

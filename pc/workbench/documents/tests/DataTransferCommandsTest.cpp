@@ -1,7 +1,10 @@
 // File > Data's imports and exports without a display: the real common dialogs over a scripted
-// dialog port, the chromatogram data, channel dialog and batch export stand-ins recording into one
+// dialog port, the chromatogram data, channel dialog and batch export doubles recording into one
 // log, and a temporary folder for the files that exist or not.
 #include "DataTransferCommands.h"
+#include "DocumentDoubles.h"
+#include "DocumentWindowDoubles.h"
+#include "StubWindows.h"
 
 #include "ChildWindows.h"
 #include "FrameTestSupport.h"
@@ -67,9 +70,9 @@ struct DataTransferFixture : ::testing::Test {
   CAppStatusGUI gui;
   std::shared_ptr<DtLog> log = std::make_shared<DtLog>();
   DtStarter starter;
-  ChromDataStandIn chromData{log, &starter, "/opt/console/integrate"};
-  NimbraTextFileStandIn channelDialog{log};
-  BatchExportStandIn batchExport{log};
+  RecordingChromData chromData{log, &starter, "/opt/console/integrate"};
+  RecordingNimbraTextFile channelDialog{log};
+  RecordingBatchExport batchExport{log};
   DtView view;
   DataTransferCommands commands{
       {dialogs, messages, files, paths, gui, chromData, channelDialog, batchExport, view}};

@@ -4,6 +4,8 @@
 // their dialogs, the rest passed on; and the integration console started with the file name
 // as one argument, no shell between.
 #include "DocumentCommands.h"
+#include "DocumentDoubles.h"
+#include "DocumentWindowDoubles.h"
 
 #include "DataTransferCommands.h"
 #include "EditorViewCommands.h"
@@ -105,11 +107,11 @@ struct DocumentGuiFixture : ::testing::Test {
   DgtDialogs dialogPort;
   CommonDialogs dialogs{dialogPort, messages};
   DgtStore store;
-  ChromDataStandIn chromData{log};
-  ReprocessStandIn reprocess{gui, log};
+  RecordingChromData chromData{log};
+  RecordingReprocessList reprocess{gui, log};
   DgtTables tables;
   DgtPages pages;
-  PrintStandIns printing{[this] { return dialogs.Printer(); }, pages};
+  PrintServices printing{[this] { return dialogs.Printer(); }, pages};
   std::vector<std::string> workspaceRuns;
   DocumentCommands documents{{files, paths, gui, windows, documentFrame, dialogs, messages, store, chromData,
                               reprocess, tables, printing,
@@ -119,10 +121,10 @@ struct DocumentGuiFixture : ::testing::Test {
                               },
                               [] { return std::string("Keldabench"); }, [] { return std::string("Kelda GC"); }}};
   DgtDefaults defaults{log};
-  WizardStandIns wizards{log};
+  RecordingWizards wizards{log};
   NewAndWizardCommands newAndWizard{{frame, windows, gui, commands, messages, defaults, wizards}};
-  NimbraTextFileStandIn channelDialog{log};
-  BatchExportStandIn batchExport{log};
+  RecordingNimbraTextFile channelDialog{log};
+  RecordingBatchExport batchExport{log};
   DataTransferCommands dataTransfer{
       {dialogs, messages, files, paths, gui, chromData, channelDialog, batchExport, window}};
 
@@ -256,7 +258,7 @@ TEST(DocumentConsoleExport, TheFileNameIsOneArgumentOfTheConfiguredProgram) {
   ::chmod(script.c_str(), 0755);
   QtProgramStarter starter;
   CallLog log = std::make_shared<std::vector<std::string>>();
-  ChromDataStandIn chromData(log, &starter, script);
+  RecordingChromData chromData(log, &starter, script);
   const std::string file = dir + "run 7; touch " + dir + "pwned";
   chromData.ExportToIntegrateConsole(file);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -268,7 +270,7 @@ TEST(DocumentConsoleExport, TheFileNameIsOneArgumentOfTheConfiguredProgram) {
   EXPECT_EQ(std::vector<std::string>{"ChromData.ExportToIntegrateConsole " + file}, *log);
 
   // No program configured: nothing is started.
-  ChromDataStandIn none(log, &starter);
+  RecordingChromData none(log, &starter);
   none.ExportToIntegrateConsole(file);
   EXPECT_FALSE(starter.Start("", {file}));
 }

@@ -2,8 +2,11 @@
 // dialogs each kind asks, the current names, modified flags, editors and title through Open, Save
 // and Save As, a failed read, the application's component tables, the reprocess list, the
 // chromatogram data and printing. InstrumentLink's real readers and writers work on a temporary
-// folder; the editors, data services and printer are recording stand-ins.
+// folder; the editors, data services and printer are recording doubles.
 #include "DocumentCommands.h"
+#include "DocumentDoubles.h"
+#include "DocumentWindowDoubles.h"
+#include "StubWindows.h"
 
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
@@ -130,11 +133,11 @@ struct DocumentCommandsFixture : ::testing::Test {
   CommonDialogs dialogs{dialogPort, messages};
   LinkDocumentStore linkStore{*root};
   DocStore store{linkStore, log};
-  ChromDataStandIn chromData{log};
-  ReprocessStandIn reprocess{gui, log};
+  RecordingChromData chromData{log};
+  RecordingReprocessList reprocess{gui, log};
   DocTables tables{log};
   DocPages pages;
-  PrintStandIns printing{[this] { return dialogs.Printer(); }, pages};
+  PrintServices printing{[this] { return dialogs.Printer(); }, pages};
   std::vector<std::string> workspaceRuns;
   DocumentCommands commands{{files, paths, gui, windows, frame, dialogs, messages, store, chromData, reprocess, tables,
                              printing,

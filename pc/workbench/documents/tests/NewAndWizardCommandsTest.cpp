@@ -3,6 +3,8 @@
 // stream selector. The Automation entries that open a closed window run through the real router
 // and editor commands; the defaults port and the wizards record into the windows' log.
 #include "NewAndWizardCommands.h"
+#include "DocumentDoubles.h"
+#include "StubWindows.h"
 
 #include "EditorViewCommands.h"
 #include "FrameTestSupport.h"
@@ -68,7 +70,7 @@ struct NewWizardFixture : ::testing::Test {
   NwHelp help;
   EditorViewCommands editors{{frame, windows, gui, view, instrument, help, [] {}}};
   NwDefaults defaults{log};
-  WizardStandIns wizards{log};
+  RecordingWizards wizards{log};
   NewAndWizardCommands commandsUnderTest{{frame, windows, gui, commands, messages, defaults, wizards}};
 
   void SetUp() override {
@@ -345,7 +347,7 @@ TEST(NewWizardOnTheSession, SiteInfoAndModbusNewResetTheSessionObjects) {
   CKeldaDFiles files;
   CInstSettings settings;
   MainFrame frame{{instrument, view, rest, messages, gui, windows, mainForm, files, settings}};
-  WizardStandIns wizards{log};
+  RecordingWizards wizards{log};
   NewAndWizardCommands commands{{frame, windows, gui, rest, messages, link, wizards}};
 
   root->DConfig()->SamplerMaxStreams(2);
@@ -398,7 +400,7 @@ TEST(NewWizardOnTheSession, MethodNewEmptiesTheTablesOfEveryChannel) {
   CKeldaDFiles files;
   CInstSettings settings;
   MainFrame frame{{instrument, view, rest, messages, gui, windows, mainForm, files, settings}};
-  WizardStandIns wizards;
+  RecordingWizards wizards;
   NewAndWizardCommands commands{{frame, windows, gui, rest, messages, link, wizards}};
   for (std::int32_t c = 1; c <= 4; ++c) {
     root->DMethPkTable()->Channel(c)->TotalPeaks(5);

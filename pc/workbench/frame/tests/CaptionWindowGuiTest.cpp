@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
+#include "StubWindows.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // and fill again on the new one, the new channel's closed chromatogram window is shown emptied,
 // and nothing happens while the main window loads.
 #include "MainFrame.h"
+#include "StubWindows.h"
 
 #include "FrameTestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "OffscreenQtApp.h"
 #include "QtHelpPort.h"
 #include "QtWindowFrames.h"
+#include "RegistryTestSupport.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,9 @@ struct EditorViewGuiFixture : ::testing::Test {
   MainWindow window{commands};
   std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
   MdiStubWindows stubs{window, gui, instrument, log};
-  ChildWindows windows{gui, WithHelpTopics(stubs.windowFactory(), window, instrument),
-                       WithHelpTopics(stubs.channelFactory(), window, instrument)};
+  // The program's path: the registry makes every kind and gives it its help topic as it loads.
+  WindowRegistry registry{gui, window, instrument};
+  ChildWindows& windows = stubKinds();
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;
@@ -71,6 +73,11 @@ struct EditorViewGuiFixture : ::testing::Test {
                     return true;
                   },
                   [this](const QString& text) { told.push_back(text); }};
+  ChildWindows& stubKinds() {
+    frametest::AddRemainingKinds(registry, stubs.windowFactory());
+    registry.SetChannelWindows(stubs.channelFactory());
+    return registry.Windows();
+  }
   // The help pages of the topics, as an installation with help holds them.
   void installHelp(std::vector<std::int32_t> topics) {
     testsupport::makeDirs(instrument.appPath + "help");

@@ -2,6 +2,7 @@
 // windows' popups forwarded to the active editor, who pops what, the editors brought up, View,
 // Window, Help by topic number, File Exit and About, and the router that passes every other command on.
 #include "EditorViewCommands.h"
+#include "StubWindows.h"
 
 #include "EditorBringUp.h"
 #include "ForwardedCommands.h"
@@ -9,6 +10,7 @@
 #include "HelpTopics.h"
 #include "MainFrame.h"
 #include "MenuTree.h"
+#include "RegistryTestSupport.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,13 @@ struct EvcHelp : HelpPort {
   }
 };
 
+// Every kind made by `make`, the chromatogram windows by `channels`, through the registry.
+ChildWindows& StubKinds(WindowRegistry& registry, WindowFactory make, ChannelWindowFactory channels) {
+  frametest::AddRemainingKinds(registry, std::move(make));
+  registry.SetChannelWindows(std::move(channels));
+  return registry.Windows();
+}
+
 struct EditorViewFixture : ::testing::Test {
   testsupport::TempRoot root;
   frametest::FakeInstrument instrument;
@@ -61,9 +70,10 @@ struct EditorViewFixture : ::testing::Test {
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
   std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
-  ChildWindows windows{
-      gui, WithHelpTopics([this](FormKind kind) { return std::make_shared<StubWindow>(kind, log); }, view, instrument),
-      WithHelpTopics([this] { return std::make_shared<StubChannelWindow>(gui, log); }, view, instrument)};
+  // The program's path: the registry makes every kind and gives it its help topic as it loads.
+  WindowRegistry registry{gui, view, instrument};
+  ChildWindows& windows = StubKinds(registry, [this](FormKind kind) { return std::make_shared<StubWindow>(kind, log); },
+                                    [this] { return std::make_shared<StubChannelWindow>(gui, log); });
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;

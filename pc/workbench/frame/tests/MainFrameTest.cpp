@@ -2,6 +2,7 @@
 // toolbar and popup dispatch, save prompts and flag groups, editor write-back and refresh, and the
 // handlers of InstrumentLink's events.
 #include "MainFrame.h"
+#include "StubWindows.h"
 
 #include "FileNumbers.h"
 #include "FrameTestSupport.h"

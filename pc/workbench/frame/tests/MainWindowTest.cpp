@@ -2,6 +2,7 @@
 // the control tables, the load through MainFrame, and clicks reaching their commands. The window's
 // picture after the load is kept under build/test-artefacts/.
 #include "MainWindow.h"
+#include "StubWindows.h"
 
 #include "FrameTestSupport.h"
 #include "InstrumentLinkEnums.h"

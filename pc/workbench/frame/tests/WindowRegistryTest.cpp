@@ -66,12 +66,20 @@ TEST_F(RegistryFixture, MakesAKindFromItsRowWithItsHelpTopic) {
   EXPECT_EQ(310, registry.Windows().Open(FormKind::DateTime).helpContextId());
 }
 
-TEST_F(RegistryFixture, AKindWithoutARowIsAnErrorNeverAStandIn) {
+TEST_F(RegistryFixture, AKindWithoutARowIsAnErrorNeverAnEmptyWindow) {
   registry.Add({row(FormKind::Sequence, "frmSequence")});
   EXPECT_THROW(registry.Windows().Open(FormKind::AppIO), std::logic_error);
   EXPECT_EQ(nullptr, registry.Windows().Find(FormKind::AppIO));
   EXPECT_FALSE(gui.Show().AppIO());
   EXPECT_THROW(registry.Windows().MakeChannelWindow(), std::logic_error);
+}
+
+// Child windows given no chromatogram maker make no chromatogram window of their own.
+TEST(ChildWindowsAlone, AChromatogramWindowWithoutItsMakerIsAnError) {
+  CAppStatusGUI gui;
+  ChildWindows windows{gui, [](FormKind kind) { return std::make_shared<Window>(kind); }};
+  EXPECT_THROW(windows.MakeChannelWindow(), std::logic_error);
+  EXPECT_TRUE(windows.Loaded().empty());
 }
 
 TEST_F(RegistryFixture, ATableWithAKindTwiceOrARowWithoutAMakerIsRefused) {

@@ -1,4 +1,5 @@
 #include "AppWizard.h"
+#include "DocumentDoubles.h"
 
 #include "FrameTestSupport.h"
 #include "IAnyApp.h"
@@ -598,7 +599,7 @@ TEST(AppWizard, ATemplateNotBuiltSaysWhyUnlessTheUserPutOneThere) {
 TEST(AppWizard, FrameReachesTheWizardForNewAndTheDialogForWizard) {
   OnFreshThread([](Bench& b) {
     auto log = std::make_shared<std::vector<std::string>>();
-    workbench::WizardStandIns inner{log};
+    workbench::RecordingWizards inner{log};
     int dialogs = 0;
     WithAppWizard wizards(inner, b.wizard, [&dialogs] { return ++dialogs == 1; });
     Sentinels(b.app());

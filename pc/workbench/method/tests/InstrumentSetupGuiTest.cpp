@@ -7,6 +7,7 @@
 #include "OffscreenQtApp.h"
 #include "RegistryTestSupport.h"
 #include "SetupTestKit.h"
+#include "StubWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,6 +5,7 @@
 #include "MethodProperties.h"
 #include "MethodWizard.h"
 #include "MethodWizardForm.h"
+#include "StubWindows.h"
 
 #include "EditorViewCommands.h"
 #include "FrameTestSupport.h"

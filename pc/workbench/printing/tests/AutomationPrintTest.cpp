@@ -4,7 +4,7 @@
 #include "AppPrintKit.h"
 #include "AutomationPrint.h"
 #include "ConfigurationPrint.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 #include "PrintedPages.h"
 #include "ReprocessList.h"
 #include "TempRoot.h"
@@ -550,14 +550,14 @@ TEST_F(AutomationPrintFixture, RefusedPaperOrUnknownKindPrintsNothing) {
   }
 }
 
-// The print commands reach the settings printouts in the stand-ins' place, the editors' kinds with
+// The print commands reach the settings printouts in place of the pages naming the calls, the editors' kinds with
 // them; a kind the commands do not have prints nothing.
-TEST_F(AutomationPrintFixture, StandInsHandTheSettingsToThePrintouts) {
+TEST_F(AutomationPrintFixture, PrintServicesHandTheSettingsToThePrintouts) {
   struct NoPages : PagePrinter {
     int pages = 0;
     bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
   } pages;
-  PrintStandIns printing([] { return std::nullopt; }, pages);
+  PrintServices printing([] { return std::nullopt; }, pages);
   AppPrint application({frame, *root, names});
   ConfigurationPrint configuration({frame, *root, [] { return std::string("Vanta GC"); }});
   std::vector<std::int32_t> kinds;

@@ -6,7 +6,7 @@
 #include "RecordingSurface.h"
 
 #include "IInstrument.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 
 #include <gtest/gtest.h>
 
@@ -582,13 +582,13 @@ TEST_F(MethodPrintFixture, PeakBlockStartOutsideTheTable) {
   EXPECT_TRUE(print.PrintPeakBlock(1, widths, 5, start));
 }
 
-// The method print command reaches the printout in the stand-in's place.
-TEST_F(MethodPrintFixture, StandInsHandTheMethodToThePrintout) {
+// The method print command reaches the printout in place of the page naming the call.
+TEST_F(MethodPrintFixture, PrintServicesHandTheMethodToThePrintout) {
   struct NoPages : PagePrinter {
     int pages = 0;
     bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
   } pages;
-  PrintStandIns printing([] { return std::nullopt; }, pages);
+  PrintServices printing([] { return std::nullopt; }, pages);
   printing.Method([this] {
     print.PrintMethod();
     return true;

@@ -6,7 +6,7 @@
 
 #include "ChildWindows.h"
 #include "IInstrument.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 
 #include <gtest/gtest.h>
 
@@ -481,13 +481,13 @@ TEST(ChromatogramTrace, ColumnsKeepTheirExtremesInTimeOrder) {
 
 namespace {
 
-// The File menu's data Print reaches the frame's chromatogram pages in the stand-in's place.
-TEST_F(FrameFixture, StandInsHandTheChromatogramsToTheFrame) {
+// The File menu's data Print reaches the frame's chromatogram pages in place of the page naming the call.
+TEST_F(FrameFixture, PrintServicesHandTheChromatogramsToTheFrame) {
   struct NoPages : PagePrinter {
     int pages = 0;
     bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
   } pages;
-  PrintStandIns printing([] { return std::nullopt; }, pages);
+  PrintServices printing([] { return std::nullopt; }, pages);
   printing.Chromatograms([this] {
     frame.PrintChromatograms();
     return true;
@@ -498,7 +498,7 @@ TEST_F(FrameFixture, StandInsHandTheChromatogramsToTheFrame) {
   EXPECT_EQ(printing.Calls(), std::vector<std::string>{"Print.PrintChromatograms"});
   EXPECT_EQ(surface.texts().front(), "Lumen Chromatogram");
   EXPECT_EQ(surface.events.back(), "EndDoc");
-  // The other printouts are still the stand-ins' pages.
+  // The other printouts still print the pages naming their calls.
   EXPECT_TRUE(printing.PrintMethod());
   EXPECT_EQ(pages.pages, 1);
 }

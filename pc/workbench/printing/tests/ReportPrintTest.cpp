@@ -14,7 +14,7 @@
 #include "EMResults.h"
 #include "IInstrument.h"
 #include "PEKRResults.h"
-#include "PrintStandIns.h"
+#include "PrintServices.h"
 #include "SampleResults.h"
 
 #include <gtest/gtest.h>
@@ -324,13 +324,13 @@ TEST_F(ReportPrintFixture, AppReportHeadingRowStepsByRunAndEnergyMethod) {
   }
 }
 
-// The print command reaches the printout in the stand-in's place.
-TEST_F(ReportPrintFixture, StandInsHandBothReportsToThePrintouts) {
+// The print command reaches the printout in place of the page naming the call.
+TEST_F(ReportPrintFixture, PrintServicesHandBothReportsToThePrintouts) {
   struct NoPages : PagePrinter {
     int pages = 0;
     bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
   } pages;
-  PrintStandIns printing([] { return std::nullopt; }, pages);
+  PrintServices printing([] { return std::nullopt; }, pages);
   printing.IntegrationReport([this] {
     print.PrintIntegrationReport();
     return true;

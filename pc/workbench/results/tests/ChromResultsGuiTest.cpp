@@ -5,6 +5,7 @@
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
 #include "ChromatogramWindow.h"
+#include "DocumentDoubles.h"
 #include "FrameTestSupport.h"
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
@@ -33,7 +34,7 @@ struct ResultsChart : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
   CAppStatusGUI gui;
   chromtest::FakeLink link;
-  workbench::ChromDataStandIn chromData{nullptr};
+  workbench::RecordingChromData chromData{nullptr};
   ChromatogramWindow window{{gui, link, {}}};
   ChromatogramChart chart{window.View()};
 
@@ -193,7 +194,7 @@ TEST(ChromHeaderTexts, RowsOfARecordAClearedRecordAndOutOfRangeFields) {
 struct InfoDialog : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
   CAppStatusGUI gui;
-  workbench::ChromDataStandIn chromData{nullptr};
+  workbench::RecordingChromData chromData{nullptr};
   IAutomation automation;
   ChromHeaderDialog dialog{{nullptr, gui, chromData, automation}};
   void SetUp() override { chromData.SetChromHeader(&gui, &dialog); }
@@ -272,7 +273,7 @@ TEST(MdiChromatogramResults, DoubleClickShowsTheInformationAndLabelsComeFromTheD
   workbench::MainWindow main{commands};
   CAppStatusGUI gui;
   chromtest::FakeLink link;
-  workbench::ChromDataStandIn chromData(nullptr);
+  workbench::RecordingChromData chromData(nullptr);
   chromData.peakNames[1] = {"Nitrogen"};
   IAutomation automation;
   ChromHeaderDialog dialog({&main, gui, chromData, automation});
@@ -299,7 +300,7 @@ TEST(MdiChromatogramResults, DoubleClickShowsTheInformationAndLabelsComeFromTheD
 }
 
 TEST(ChromDataLabels, TitlesYearsAndPeakLabels) {
-  workbench::ChromDataStandIn chromData(nullptr);
+  workbench::RecordingChromData chromData(nullptr);
   chromData.peakNames[1] = {"N2", ""};
   EXPECT_EQ(workbench::ChromDataPort::GetChannelTitle(2), "Chan #2");
   EXPECT_EQ(workbench::ChromDataPort::ByteToYear(24), 2024);

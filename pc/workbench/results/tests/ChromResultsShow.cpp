@@ -11,6 +11,7 @@
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
 #include "ChromatogramWindow.h"
+#include "DocumentDoubles.h"
 #include "IAutomation.h"
 #include "StandardInputLines.h"
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   const bool info = argc > 1 && std::strcmp(argv[1], "info") == 0;
   CAppStatusGUI gui;
   chromtest::FakeLink link;
-  workbench::ChromDataStandIn chromData(nullptr);
+  workbench::RecordingChromData chromData(nullptr);
   chromData.peakNames[0] = {"Methane", "Ethane", "Propane"};
   chromData.fileRunInfo = FixtureRecord();
   chromData.OpenChromData("fixture.kdat");

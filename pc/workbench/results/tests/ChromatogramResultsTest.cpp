@@ -3,6 +3,7 @@
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
 #include "ChromatogramWindow.h"
+#include "DocumentDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ struct ResultsWindow : ::testing::Test {
   CAppStatusGUI gui;
   FakeLink link;
   FakeSurface surface;
-  workbench::ChromDataStandIn chromData{nullptr};
+  workbench::RecordingChromData chromData{nullptr};
   ChromatogramWindow window{{gui, link, {}}};
 
   void SetUp() override {

@@ -3,6 +3,7 @@
 // their grids in an MDI sub-window, make themselves the ChildForm on a right press and pop up
 // mnuPopupExport, whose entry copies them; closed by the user they clear their flags.
 #include "ReportWindowFactory.h"
+#include "StubWindows.h"
 
 #include "AppReportFixtures.h"
 #include "EditorViewCommands.h"

@@ -2,6 +2,7 @@
 // polling controls, the heartbeat timer setting "<serial>_started", and the close request: refused,
 // held for the break of the connection, then let through with the exit path.
 #include "QtShellView.h"
+#include "StubWindows.h"
 
 #include "FrameTestSupport.h"
 #include "InstrumentLinkEnums.h"

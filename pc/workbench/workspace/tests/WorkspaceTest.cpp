@@ -9,6 +9,7 @@
 #include "OleDate.h"
 #include "ResultsViewStubs.h"
 #include "RuntimeError.h"
+#include "StubWindows.h"
 #include "WorkspaceCommands.h"
 #include "WorkspaceFile.h"
 #include "WorkspaceModule.h"

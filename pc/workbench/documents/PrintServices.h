@@ -1,7 +1,7 @@
 #pragma once
-// The workbench's printing services: each records its call and runs the printout handed in; where
-// none is, it prints one page naming the call on the printer chosen last in the printer dialog (the
-// tests print through that fallback).
+// The workbench's printing services: each records its call and runs the printout bound to it (the
+// program binds every one); one with no printout bound prints a single page naming the call on the
+// printer chosen last in the printer dialog.
 #include "AutomationKinds.h"
 #include "DialogPort.h"
 
@@ -20,14 +20,14 @@ class PagePrinter {
   virtual bool PrintPage(const std::optional<PrinterChoice>& printer, const std::string& text) = 0;
 };
 
-class PrintStandIns {
+class PrintServices {
  public:
   // `printer` gives the printer chosen last (CommonDialogs::Printer).
-  PrintStandIns(std::function<std::optional<PrinterChoice>()> printer, PagePrinter& pages)
+  PrintServices(std::function<std::optional<PrinterChoice>()> printer, PagePrinter& pages)
       : printer_(std::move(printer)), pages_(pages) {}
 
   bool PrintChromatograms();  // Print.PrintChromatograms
-  // The real printout in place of a stand-in's page: true when it printed.
+  // The printout that prints it: true when it printed.
   void Chromatograms(std::function<bool()> printout) { chromatograms_ = std::move(printout); }
   bool PrintMethod();         // PrintMethod.PrintMethod
   void Method(std::function<bool()> printout) { method_ = std::move(printout); }
@@ -48,7 +48,7 @@ class PrintStandIns {
   const std::vector<std::string>& Calls() const { return calls_; }
 
  private:
-  // Records the call; runs the printout handed in, or prints the stand-in's page without one.
+  // Records the call; runs the printout bound, or prints the page naming the call without one.
   bool print(const std::string& call, const std::function<bool()>& printout);
 
   std::function<std::optional<PrinterChoice>()> printer_;

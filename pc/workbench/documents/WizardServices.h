@@ -1,13 +1,9 @@
 #pragma once
 // The wizards as File > New and File > Wizard reach them: the four wizard dialogs, the base
 // sequence built without a dialog, the method wizard's channel and method defaults and the
-// application wizard's clearing of the tables. Until the wizards exist, WizardStandIns records
-// each call in a shared log and answers the dialogs from a script.
+// application wizard's clearing of the tables. Each wizard wraps the next and answers its own members
+// (ForwardingWizards); the method, application, sequence and Modbus wizards are in their folders.
 #include <cstdint>
-#include <deque>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace workbench {
 
@@ -54,41 +50,22 @@ class ForwardingWizards : public WizardServices {
   WizardServices& inner_;
 };
 
-class WizardStandIns : public WizardServices {
+// The end of the program's chain of wizards, below the four that answer every member: a dialog that
+// reaches it is cancelled, a default or reset does nothing.
+class NoWizards : public WizardServices {
  public:
-  explicit WizardStandIns(std::shared_ptr<std::vector<std::string>> log = nullptr) : log_(std::move(log)) {}
-
-  // The dialogs' answers in the order they are shown; once empty each dialog is cancelled.
-  std::deque<bool> answers;
-
-  bool MethodWizardDialog() override { return dialog("dlgMethWizard"); }
-  bool AppWizardDialog() override { return dialog("dlgAppWizard"); }
-  bool SeqWizardDialog() override { return dialog("dlgSeqWizard"); }
-  bool ModbusWizardDialog() override { return dialog("dlgModbusWizard"); }
-  void CreateSequence() override { note("SeqWizard.CreateSequence"); }
-  void SetDefaultChannelMethod(std::int32_t c) override { note("MethodWizard.SetDefaultChannelMethod", c); }
-  void SetDefaultIntegrationEvents(std::int32_t c) override { note("MethodWizard.SetDefaultIntegrationEvents", c); }
-  void SetDefaultCalibration(std::int32_t c) override { note("MethodWizard.SetDefaultCalibration", c); }
-  void SetDefaultIntegrationParameters(std::int32_t c) override {
-    note("MethodWizard.SetDefaultIntegrationParameters", c);
-  }
-  void SetDefaultExportSettings() override { note("MethodWizard.SetDefaultExportSettings"); }
-  void SetDefaultMethodProperties() override { note("MethodWizard.SetDefaultMethodProperties"); }
-  void ClearApplicationTables() override { note("AppWizard.ClearApplicationTables"); }
-
- private:
-  bool dialog(const char* form) {
-    const bool ok = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.pop_front();
-    note(std::string(form) + ".Show " + (ok ? "OK" : "Cancel"));
-    return ok;
-  }
-  void note(const std::string& call) {
-    if (log_) log_->push_back(call);
-  }
-  void note(const std::string& call, std::int32_t channel) { note(call + " " + std::to_string(channel)); }
-
-  std::shared_ptr<std::vector<std::string>> log_;
+  bool MethodWizardDialog() override { return false; }
+  bool AppWizardDialog() override { return false; }
+  bool SeqWizardDialog() override { return false; }
+  bool ModbusWizardDialog() override { return false; }
+  void CreateSequence() override {}
+  void SetDefaultChannelMethod(std::int32_t) override {}
+  void SetDefaultIntegrationEvents(std::int32_t) override {}
+  void SetDefaultCalibration(std::int32_t) override {}
+  void SetDefaultIntegrationParameters(std::int32_t) override {}
+  void SetDefaultExportSettings() override {}
+  void SetDefaultMethodProperties() override {}
+  void ClearApplicationTables() override {}
 };
 
 }  // namespace workbench

@@ -1,9 +1,9 @@
 #pragma once
-// The chromatogram data services (ChromData), the channel dialog of the text imports and exports
-// (dlgNimbraTextFile), the batch export window (frmBatchExportResults) and the reprocess list
-// window's own members (frmReprocess) as the document commands call them, with the stand-ins that
-// serve until the real ones exist: each records its calls as "<name>.<member> <arguments>" in a
-// shared log and answers from a script.
+// The ports of the document commands: the chromatogram data services (ChromData), the channel
+// dialog of the text imports and exports (dlgNimbraTextFile), the batch export window
+// (frmBatchExportResults), the reprocess list window's own members (frmReprocess), the run
+// information dialog and the outside programs started. The program's are in dataio, results and
+// QtProgramStarter.
 #include "FormRecords.h"
 
 #include <cstdint>
@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace workbench {
-
-using CallLog = std::shared_ptr<std::vector<std::string>>;
 
 // The run information of the chromatogram data the workbench holds (one record for all channels).
 struct ChromRunInfo {
@@ -112,92 +110,6 @@ class ProgramStarter {
                          std::function<void(bool)> /*finished*/) {
     return false;
   }
-};
-
-// ChromData until the chromatogram files exist.
-class ChromDataStandIn : public ChromDataPort {
- public:
-  // `console` starts the integration console (`consoleProgram`, the file name its one argument);
-  // none, or an empty program, starts nothing.
-  explicit ChromDataStandIn(CallLog log, ProgramStarter* console = nullptr, std::string consoleProgram = {})
-      : log_(std::move(log)), console_(console), consoleProgram_(std::move(consoleProgram)) {}
-
-  // Scripted answers.
-  std::int32_t openResult = 0;
-  // The detected peaks' names by channel (1-4, index peak - 1); an empty name is an unidentified peak.
-  std::vector<std::string> peakNames[4];
-  // What an opened file holds, and what a finished run's save reads from the instrument.
-  ChromRunInfo fileRunInfo;
-  ChromRunInfo instrumentRunInfo;
-  // The run information shown while the dialog is open (CForms.ChromHeader): refreshed after an open,
-  // a save that reads the run information and the clearing before an import.
-  void SetChromHeader(CAppStatusGUI* gui, ChromHeaderView* dialog) {
-    gui_ = gui;
-    chromHeader_ = dialog;
-  }
-  std::int32_t importResult = 0;
-  std::string reportName;
-
-  std::int32_t OpenChromData(const std::string& file) override;
-  std::int32_t OpenChromDataFile(const std::string& file) override;
-  std::string SaveChromData(const std::string& file, bool readRunInfo) override;
-  std::int32_t ImportNimbraAsc(const std::string& file, std::int32_t channel, std::int32_t factor) override;
-  std::int32_t ImportTallisAsc(const std::string& file) override;
-  void ExportToNimbraAsc(const std::string& file, std::int32_t channel) override;
-  void ExportToTallisAsc(const std::string& file) override;
-  void ExportToIntegrateConsole(const std::string& file) override;
-  std::string GetPeakLabel(std::int32_t channel, std::int32_t k) const override;
-  const ChromRunInfo& RunInfo() const override { return runInfo_; }
-
- private:
-  void note(const std::string& call);
-  void runInfoChanged(const ChromRunInfo& info);
-  ChromRunInfo runInfo_;
-  CAppStatusGUI* gui_ = nullptr;
-  ChromHeaderView* chromHeader_ = nullptr;
-  CallLog log_;
-  ProgramStarter* console_;
-  std::string consoleProgram_;
-};
-
-// dlgNimbraTextFile until it exists: answers as if OK was pressed on its presets (channel 1,
-// factor 1) unless scripted otherwise.
-class NimbraTextFileStandIn : public NimbraTextFileDialog {
- public:
-  explicit NimbraTextFileStandIn(CallLog log) : log_(std::move(log)) {}
-  std::int32_t channel = 1;
-  std::int32_t factor = 1;
-
-  void SetImportExportText(bool bImport) override;
-  void ShowModal() override;
-  std::int32_t ChannelSelected() const override;
-  std::int32_t MultiplyFactor() const override;
-  void Unload() override;
-
- private:
-  void note(const std::string& call) const;
-  CallLog log_;
-};
-
-class BatchExportStandIn : public BatchExportWindow {
- public:
-  explicit BatchExportStandIn(CallLog log) : log_(std::move(log)) {}
-  void ShowModeless() override;
-  void SetNormalState() override;
-
- private:
-  CallLog log_;
-};
-
-class ReprocessStandIn : public ReprocessList {
- public:
-  ReprocessStandIn(CAppStatusGUI& gui, CallLog log) : gui_(gui), log_(std::move(log)) {}
-  void SetLUI() override;
-  void SaveReprocessList(const std::string& file) override;
-
- private:
-  CAppStatusGUI& gui_;
-  CallLog log_;
 };
 
 }  // namespace workbench
