@@ -29,7 +29,8 @@ def main():
     a.phase, a.artefacts = "example", os.path.join(a.build, "test-artefacts")
     a.compressed_folder = a.compressed
     with Stand(a) as s:
-        s.start_emulator(a.compressed is not None, automation=False)
+        s.start_emulator(a.compressed is not None, automation="idle")
+        s.wait_emulator()
         make_example(s, a.maker, a.client_library, a.method, a.application)
 
 
