@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzalloc::start();
-  const dataio::ChromFileContents read = dataio::ParseChromFile(data, size);
+  const workbench::dataio::ChromFileContents read = workbench::dataio::ParseChromFile(data, size);
   if (fuzzalloc::stop() > size + kAllocationSlack) std::abort();
-  if (read.outcome != dataio::ChromFileContents::Outcome::Read) {
+  if (read.outcome != workbench::dataio::ChromFileContents::Outcome::Read) {
     for (const auto& channel : read.points)
       if (!channel.empty()) std::abort();  // a refused file hands over no points
     return 0;
@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (channel.size() != static_cast<std::size_t>(read.record.DataPoints(c))) std::abort();
     points += channel.size();
   }
-  if (dataio::kChromPointsOffset + 4 * points > size) std::abort();
-  const std::vector<std::uint8_t> again = dataio::BuildChromFile(0.0, read.record, read.points);
-  const dataio::ChromFileContents back = dataio::ParseChromFile(again.data(), again.size());
-  if (back.outcome != dataio::ChromFileContents::Outcome::Read || back.points != read.points ||
+  if (workbench::dataio::kChromPointsOffset + 4 * points > size) std::abort();
+  const std::vector<std::uint8_t> again = workbench::dataio::BuildChromFile(0.0, read.record, read.points);
+  const workbench::dataio::ChromFileContents back = workbench::dataio::ParseChromFile(again.data(), again.size());
+  if (back.outcome != workbench::dataio::ChromFileContents::Outcome::Read || back.points != read.points ||
       back.record.Bytes() != read.record.Bytes())
     std::abort();
   return 0;

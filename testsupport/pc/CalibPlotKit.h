@@ -38,19 +38,19 @@ struct PlotFixture {
   frametest::FakeTimerClock clock;
   std::vector<bool> changelistEnabled;
   int redraws = 0;
-  std::shared_ptr<CCalibChangeList> list;
+  std::shared_ptr<workbench::calibration::CCalibChangeList> list;
 
   explicit PlotFixture(std::int32_t runMode = armControl) {
     root->DAppStatus()->SelChan(kChannel);
     root->DAppStatus()->RunMode(runMode);
-    list = SingletonManager::GetCalibChangeList();
+    list = workbench::calibration::SingletonManager::GetCalibChangeList();
     // The window's load gives the list its ID control.
     list->IList_SetListItemIDControl(1);
     list->SetMessagePort(&messages);
   }
   ~PlotFixture() {
     list.reset();
-    SingletonManager::ReleaseCalibChangeList();
+    workbench::calibration::SingletonManager::ReleaseCalibChangeList();
   }
 
   CalibrationPlotPorts ports(bool multiLevel = true) {

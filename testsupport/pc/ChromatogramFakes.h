@@ -7,7 +7,7 @@
 
 namespace chromtest {
 
-using namespace results;
+using namespace workbench::results;
 
 struct FakeLink : ChromatogramLink {
   std::uint8_t request = 0;

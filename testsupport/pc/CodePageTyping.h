@@ -25,7 +25,7 @@ inline void typeKeys(QWidget* widget, const QString& text) {
 // The box's refusals: none when `refused` is empty; otherwise its last refusal names `refused` and
 // the code page, and shows as the tool tip.
 inline void expectCodePageRefusal(const QLineEdit& box, const QString& refused) {
-  const auto* guard = dynamic_cast<const grid::CodePageGuard*>(box.validator());
+  const auto* guard = dynamic_cast<const workbench::grid::CodePageGuard*>(box.validator());
   ASSERT_NE(nullptr, guard) << box.objectName().toStdString() << " is not kept to the code page";
   const QString& reason = guard->LastRefusal();
   if (refused.isEmpty()) {

@@ -18,7 +18,7 @@ namespace controltest {
 
 // The frame's menu commands recorded; the command state goes to ControlMenus as in KeldaInst.
 struct ForwardingCommands : frametest::FakeCommands {
-  workbench::ControlMenus* menus = nullptr;
+  workbench::control::ControlMenus* menus = nullptr;
   void ControlMainMenu(bool force) override {
     FakeCommands::ControlMainMenu(force);
     if (menus) menus->ControlMainMenu(force ? 1 : 0);
@@ -37,8 +37,8 @@ struct ControlWindow {
   CInstSettings settings;
   workbench::MainWindow window{commands};
   workbench::MainFrame frame{{instrument, window, commands, messages, gui, windows, mainForm, files, settings}};
-  workbench::ControlMenus menus{
-      {[this] { return workbench::ControlFactsOf(*root); }, frame.Menus(), window, nullptr}};
+  workbench::control::ControlMenus menus{
+      {[this] { return workbench::control::ControlFactsOf(*root); }, frame.Menus(), window, nullptr}};
 
   // `appPath` holds a Config folder; the run mode goes to both the frame and the session.
   ControlWindow(const std::string& appPath, std::int32_t runMode) {

@@ -26,7 +26,7 @@ using Calls = std::vector<std::string>;
 using Log = std::shared_ptr<Calls>;
 
 // The session's objects: facts set by the test, actions into the log.
-struct FakeSession : workbench::ReactionInstrument {
+struct FakeSession : workbench::control::ReactionInstrument {
   explicit FakeSession(Log l) : log(std::move(l)) {}
   Log log;
   std::int32_t runMode = 3;  // control
@@ -53,7 +53,7 @@ struct FakeSession : workbench::ReactionInstrument {
 };
 
 // IOspreyAPI's file services: each call logged with its arguments; a status per remote name.
-struct FakeFiles : workbench::InstrumentFiles {
+struct FakeFiles : workbench::control::InstrumentFiles {
   explicit FakeFiles(Log l) : log(std::move(l)) {}
   Log log;
   std::map<std::string, std::int32_t> status;  // by remote name
@@ -80,7 +80,7 @@ struct FakeFiles : workbench::InstrumentFiles {
   }
 };
 
-struct FakeExports : workbench::ExportFiles {
+struct FakeExports : workbench::control::ExportFiles {
   explicit FakeExports(Log l) : log(std::move(l)) {}
   Log log;
   void AddToErrorList(const std::string& text, bool deleteFirst) override {
@@ -120,21 +120,21 @@ struct ReactionFrame {
   workbench::MainFrame frame{{link, view, commands, messages, gui, windows, mainForm, files, settings}};
   FakeSession session{log};
   FakeFiles instrumentFiles{log};
-  workbench::InstrumentFiles& filesInUse;
+  workbench::control::InstrumentFiles& filesInUse;
   frametest::MapSettings machine;
-  workbench::InstrumentFileTransfer transfer{filesInUse, machine, session};
+  workbench::control::InstrumentFileTransfer transfer{filesInUse, machine, session};
   FakeExports exports{log};
   workbench::RecordingWizards wizards{log};
   workbench::RecordingChromData chromData{log};
   int takeOvers = 0;
   std::ostringstream lines;
-  workbench::DownloadBatch downloads;
-  workbench::EventReactions reactions{{frame, view, link, messages, gui, windows, settings, files, session, wizards,
+  workbench::control::DownloadBatch downloads;
+  workbench::control::EventReactions reactions{{frame, view, link, messages, gui, windows, settings, files, session, wizards,
                                        chromData, transfer, exports, [this] { ++takeOvers; }, &lines, nullptr,
                                        &downloads}};
 
   // The instrument's files through `files` (the real services), else the recording fake.
-  explicit ReactionFrame(workbench::InstrumentFiles* files = nullptr) : filesInUse(files ? *files : instrumentFiles) {
+  explicit ReactionFrame(workbench::control::InstrumentFiles* files = nullptr) : filesInUse(files ? *files : instrumentFiles) {
     frame.SetReactions(&reactions);
   }
 

@@ -70,29 +70,29 @@ inline std::vector<std::int32_t> range(std::int32_t from, std::int32_t to) {
 
 // A click on a text cell, its text replaced by typing `keys` (each through the column's filter),
 // then Enter.
-inline void typeInto(grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
-  g.MouseDown(grid::MouseButton::Left, row, col);
+inline void typeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
+  g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged("");
   g.Type(keys);
   g.EditorKey('\r');
 }
 
 // A click on a text cell and a text pasted into the box (no key filter), then Enter.
-inline void pasteInto(grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& text) {
-  g.MouseDown(grid::MouseButton::Left, row, col);
+inline void pasteInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& text) {
+  g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged(text);
   g.EditorKey('\r');
 }
 
 // A click on a list cell, entry `index` chosen, then Enter.
-inline void choose(grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
-  g.MouseDown(grid::MouseButton::Left, row, col);
+inline void choose(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
+  g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorListIndex(index);
   g.EditorKey('\r');
 }
 
-inline void rightPress(grid::GridEditor& g, std::int32_t row, std::int32_t col) {
-  g.MouseDown(grid::MouseButton::Right, row, col);
+inline void rightPress(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col) {
+  g.MouseDown(workbench::grid::MouseButton::Right, row, col);
 }
 
 }  // namespace methodtest

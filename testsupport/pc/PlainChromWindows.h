@@ -8,7 +8,7 @@
 
 namespace chromdatatest {
 
-struct PlainWindow : dataio::ChromWindow {
+struct PlainWindow : workbench::dataio::ChromWindow {
   std::vector<std::int32_t> points;
   std::int32_t viewLength = -1;  // the last view length set
   std::int32_t GetChromTotalPoints() const override { return static_cast<std::int32_t>(points.size()); }
@@ -26,13 +26,13 @@ struct PlainWindow : dataio::ChromWindow {
   void DisplayChartText(std::int32_t, std::int32_t, const std::string&, std::int32_t) override {}
 };
 
-struct PlainWindows : dataio::ChromWindows {
+struct PlainWindows : workbench::dataio::ChromWindows {
   std::array<PlainWindow, 4> window;
   std::array<bool, 4> open{};
-  dataio::ChromWindow* Open(std::int32_t c) override {
+  workbench::dataio::ChromWindow* Open(std::int32_t c) override {
     return c >= 1 && c <= 4 && open[static_cast<std::size_t>(c - 1)] ? &window[static_cast<std::size_t>(c - 1)] : nullptr;
   }
-  dataio::ChromWindow* Emptied(std::int32_t c) override {
+  workbench::dataio::ChromWindow* Emptied(std::int32_t c) override {
     if (c < 1 || c > 4) return nullptr;
     open[static_cast<std::size_t>(c - 1)] = true;
     window[static_cast<std::size_t>(c - 1)].points.clear();

@@ -168,7 +168,7 @@ bool putEnergy(IInstrument& instrument, const Value& e, std::string* error) {
   const Value& values = member(e, "values");
   if (!values.IsObject()) return true;
   for (auto it = values.MemberBegin(); it != values.MemberEnd(); ++it)
-    if (!dataio::WriteEnergyMember(*instrument.DAppEmRslt(), it->name.GetString(), it->value.GetDouble())) {
+    if (!workbench::dataio::WriteEnergyMember(*instrument.DAppEmRslt(), it->name.GetString(), it->value.GetDouble())) {
       *error = std::string("unknown energy member ") + it->name.GetString();
       return false;
     }

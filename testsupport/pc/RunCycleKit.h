@@ -17,7 +17,7 @@ using reactiontest::Log;
 inline std::string on(bool b) { return b ? "True" : "False"; }
 
 // InstrumentLink's objects as the run cycle reads them: facts set by the test, writes into the log.
-struct FakeRunSession : workbench::RunSession {
+struct FakeRunSession : workbench::control::RunSession {
   explicit FakeRunSession(Log l) : log(std::move(l)) {}
   Log log;
   std::int32_t runMode = armControl;
@@ -86,22 +86,22 @@ struct FakeRunSession : workbench::RunSession {
   }
   std::string Title() const override { return title; }
   std::string DataPath() const override { return dataPath; }
-  static std::string args(const workbench::SingleRunChoice& c) {
+  static std::string args(const workbench::control::SingleRunChoice& c) {
     return std::to_string(c.runType) + " " + std::to_string(c.calLevel) + " " + std::to_string(c.stream) + " " +
            std::to_string(c.rfCalcMode) + " " + std::to_string(c.replicates) + " " + std::to_string(c.currentReplicate);
   }
-  std::int32_t RecalcSingleRun(const workbench::SingleRunChoice& c) override {
+  std::int32_t RecalcSingleRun(const workbench::control::SingleRunChoice& c) override {
     note("IAutomation.RecalcSingleRun " + args(c));
     return recalcStatus;
   }
-  std::int32_t StartSingleRunPEKR(const workbench::SingleRunChoice& c) override {
+  std::int32_t StartSingleRunPEKR(const workbench::control::SingleRunChoice& c) override {
     note("IAutomation.StartSingleRunPEKR " + args(c));
     return singleRunStatus;
   }
 };
 
 // The run's files and printouts: each call logged; scripted statuses.
-struct FakeRunFiles : workbench::RunFiles {
+struct FakeRunFiles : workbench::control::RunFiles {
   explicit FakeRunFiles(Log l) : log(std::move(l)) {}
   Log log;
   std::string exportTarget = "/exp/results.txt";
@@ -158,9 +158,9 @@ struct RunFrame : reactiontest::ReactionFrame {
   FakeRunFiles output{log};
   TickingClock clock;
   std::ostringstream cycleLines;
-  workbench::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, view, run, output, machine,
+  workbench::control::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, view, run, output, machine,
                              clock, &cycleLines}};
-  workbench::EventReactions runReactions{{frame, view, link, messages, gui, windows, settings, files, session, wizards,
+  workbench::control::EventReactions runReactions{{frame, view, link, messages, gui, windows, settings, files, session, wizards,
                                           chromData, transfer, exports, nullptr, &lines, &cycle}};
 
   RunFrame() {

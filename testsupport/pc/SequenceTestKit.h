@@ -57,7 +57,7 @@ class FakeServices : public SequenceServices {
   void SetHelpTopic(std::int32_t topic) override { topics.push_back(topic); }
 };
 
-class RecordingClipboard : public grid::ClipboardPort {
+class RecordingClipboard : public workbench::grid::ClipboardPort {
  public:
   std::string text;
   int clears = 0;
@@ -132,16 +132,16 @@ struct SequenceFixture {
 };
 
 // A left click on a cell, the keys typed into its text box, then Enter.
-inline void typeInto(grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
-  g.MouseDown(grid::MouseButton::Left, row, col);
+inline void typeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
+  g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged("");
   g.Type(keys);
   g.EditorKey('\r');
 }
 
 // A left click on a list cell, the entry chosen, then Enter.
-inline void chooseIn(grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
-  g.MouseDown(grid::MouseButton::Left, row, col);
+inline void chooseIn(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
+  g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorListIndex(index);
   g.EditorKey('\r');
 }
@@ -207,7 +207,7 @@ inline void Scribble(const SequenceTables& t) {
   p->RFCalcTypeNonAddr(2);
 }
 
-inline std::vector<std::string> rowTexts(const grid::GridEditor& g, std::int32_t row) {
+inline std::vector<std::string> rowTexts(const workbench::grid::GridEditor& g, std::int32_t row) {
   std::vector<std::string> out;
   for (std::int32_t c = 0; c < g.Cols(); ++c) out.push_back(g.Text(row, c));
   return out;

@@ -91,20 +91,20 @@ struct SessionWorkbench {
   CInstSettings settings;
   workbench::MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
   frametest::MapSettings machine = frametest::EmulatorSettings();
-  workbench::LinkReactionInstrument reactionInstrument{*instrument};
-  workbench::LinkInstrumentFiles instrumentFiles{*instrument};
-  workbench::InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
+  workbench::control::LinkReactionInstrument reactionInstrument{*instrument};
+  workbench::control::LinkInstrumentFiles instrumentFiles{*instrument};
+  workbench::control::InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
   reactiontest::FakeExports exports{log};
   workbench::RecordingWizards wizards{log};
   workbench::RecordingChromData chromData{log};
-  workbench::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files,
+  workbench::control::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports}};
-  workbench::LinkTransferInstrument transferLink{*instrument};
+  workbench::control::LinkTransferInstrument transferLink{*instrument};
   // The user's part: the script ticks and confirms.
-  std::function<void(workbench::TransferDialog&)> user;
-  workbench::TransferCommands transfers{{transferLink, settings, extra.tables(), gui, messages,
+  std::function<void(workbench::control::TransferDialog&)> user;
+  workbench::control::TransferCommands transfers{{transferLink, settings, extra.tables(), gui, messages,
                                          [] { return std::string("PGC 7"); },
-                                         [this](workbench::TransferDialog& d, const std::string&) { user(d); }}};
+                                         [this](workbench::control::TransferDialog& d, const std::string&) { user(d); }}};
 };
 
 // No further windows; the component tables stood in.

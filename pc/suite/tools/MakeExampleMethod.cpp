@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
       const auto enhanced = instrument->DMethEnh();
       enhanced->ExportToFile(true);
       enhanced->ExportFile(kExportFile);
-      for (const std::int32_t category : {dataio::kExportNormalized, dataio::kExportEnergyMeter})
+      for (const std::int32_t category : {workbench::dataio::kExportNormalized, workbench::dataio::kExportEnergyMeter})
         enhanced->Param(category)->ParamID(1);
       std::filesystem::create_directories(method.parent_path());
       std::filesystem::create_directories(application.parent_path());

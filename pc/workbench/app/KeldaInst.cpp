@@ -129,8 +129,8 @@ struct ProgramHooks : workbench::ShellHooks {
 
 // The calibration change list's message boxes on the program's for as long as they both live.
 struct CalibChangeListMessages {
-  explicit CalibChangeListMessages(workbench::MessagePort& boxes) { SingletonManager::SetMessagePort(&boxes); }
-  ~CalibChangeListMessages() { SingletonManager::SetMessagePort(nullptr); }
+  explicit CalibChangeListMessages(workbench::MessagePort& boxes) { workbench::calibration::SingletonManager::SetMessagePort(&boxes); }
+  ~CalibChangeListMessages() { workbench::calibration::SingletonManager::SetMessagePort(nullptr); }
 };
 
 }  // namespace
@@ -167,12 +167,12 @@ int main(int argc, char** argv) {
   CalibChangeListMessages listMessages(boxes);
   // The export folder's logs and error list: every window that reports to the error list writes there.
   workbench::SystemDateTimeClock wallClock;
-  dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
+  workbench::dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, workbench::dataio::UserNumberStyle);
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
   // empties that channel's window first (the run cycle, made below).
-  results::LinkChromatogram chromatogramLink(*instrument);
-  workbench::RunCycle* runCycle = nullptr;
-  auto chromatogramFeed = std::make_shared<results::ChromatogramFeed>(
+  workbench::results::LinkChromatogram chromatogramLink(*instrument);
+  workbench::control::RunCycle* runCycle = nullptr;
+  auto chromatogramFeed = std::make_shared<workbench::results::ChromatogramFeed>(
       chromatogramLink,
       workbench::bindings::StartOfRunOn(runCycle),
       &std::cerr);
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
        [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }, queueEvent, &std::cerr});
   workbench::WindowRegistry& registry = windowKinds.Registry();
   workbench::ChildWindows& windows = windowKinds.Windows();
-  results::MdiChromatogramWindows& chromatograms = windowKinds.Chromatograms();
+  workbench::results::MdiChromatogramWindows& chromatograms = windowKinds.Chromatograms();
   const workbench::ComboBoxTypeLib& reportNames = windowKinds.ReportNames();
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
@@ -197,8 +197,8 @@ int main(int argc, char** argv) {
   windowKinds.SetEvaluationDownload([&frame](std::int32_t value) { frame.DownloadEvaluationSettings(value); });
   windowKinds.Calorific().setFramePorts([&frame] { frame.SetAllAppTablesModified(false); },
                                         [&frame](workbench::EditorWindow& w) { frame.ChildForm(w); });
-  workbench::ControlMenus controlMenus(
-      {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
+  workbench::control::ControlMenus controlMenus(
+      {[&instrument] { return workbench::control::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   commandTargets.controlMenus = &controlMenus;
   // Control, Start and Stop; a column reconditioning offers the channels in use (installed, not disabled).
   workbench::control::StartStopCommands startStop(
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
   workbench::AppPrint appPrint({printFrame, *instrument, reportNames});
   workbench::ConfigurationPrint configurationPrint(
       {printFrame, *instrument, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
-  dataio::ReprocessListReader printedReprocessList;
+  workbench::dataio::ReprocessListReader printedReprocessList;
   workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
   workbench::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
@@ -275,30 +275,30 @@ int main(int argc, char** argv) {
   workbench::QtProgramStarter programs;
   // The chromatogram data file over the chromatogram windows, with the foreign text formats and the
   // integration console.
-  dataio::ChromatogramWindowChannels chromWindows(
+  workbench::dataio::ChromatogramWindowChannels chromWindows(
       gui, [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); });
   workbench::QtInputBoxPort consoleChannel(&window);
-  dataio::IntegrateConsole console({programs, settings, boxes, [&window](const std::string& title, const std::string& text) {
-                                      dataio::ShowTextWindow(&window, title, text);
+  workbench::dataio::IntegrateConsole console({programs, settings, boxes, [&window](const std::string& title, const std::string& text) {
+                                      workbench::dataio::ShowTextWindow(&window, title, text);
                                     }});
-  dataio::ForeignFormats foreignFormats(
-      {chromWindows, boxes, dataio::UserNumberStyle,
+  workbench::dataio::ForeignFormats foreignFormats(
+      {chromWindows, boxes, workbench::dataio::UserNumberStyle,
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [] { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toStdString(); }, &consoleChannel,
-       [&instrument](std::int32_t channel) { return dataio::MethodConsoleEvents(*instrument, channel); },
+       [&instrument](std::int32_t channel) { return workbench::dataio::MethodConsoleEvents(*instrument, channel); },
        [&console](const std::string& file) { console.Run(file); }});
-  dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
+  workbench::dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
   chromRecord = &chromData;
   session.SetChromData(&chromData);
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
   // chromatogram windows label their peaks from the same data.
-  results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
+  workbench::results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
   chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
-  dataio::OpenReprocessWindow reprocessList(
-      [&windows] { return dynamic_cast<dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
-  gasquality::CalorificTables componentTables(
+  workbench::dataio::OpenReprocessWindow reprocessList(
+      [&windows] { return dynamic_cast<workbench::dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
+  workbench::gasquality::CalorificTables componentTables(
       *instrument->DAppl(), [&windowKinds] { return windowKinds.Calorific().openModel(); },
       [&windowKinds] { return windowKinds.Norm().SyncToEMTableYesNo(); });
   workbench::MainFrameDocuments documentFrame(frame, window);
@@ -309,14 +309,14 @@ int main(int argc, char** argv) {
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   // Upload and download: the dialog, then the choices queued at the session's event queue.
-  workbench::LinkTransferInstrument transferLink(*instrument);
-  workbench::DownloadBatch downloads;
-  workbench::TransferCommands transfers(
+  workbench::control::LinkTransferInstrument transferLink(*instrument);
+  workbench::control::DownloadBatch downloads;
+  workbench::control::TransferCommands transfers(
       {transferLink, instSettings, componentTables, gui, boxes,
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-       [&](workbench::TransferDialog& d, const std::string& caption) {
+       [&](workbench::control::TransferDialog& d, const std::string& caption) {
          workbench::HelpOnLoad("dlgUpDownload", nullptr, window, workbench::HelpFolder(link.AppPath()));
-         workbench::TransferWindow::Show(d, caption, branding.PicturePath(workbench::Branding::kInstrumentPicName),
+         workbench::control::TransferWindow::Show(d, caption, branding.PicturePath(workbench::Branding::kInstrumentPicName),
                                          &window);
        },
        &downloads});
@@ -330,9 +330,9 @@ int main(int argc, char** argv) {
   // innermost is never reached, as the wizards above it answer every member.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
   workbench::NoWizards otherWizards;
-  gasquality::AppWizard appWizard(gasquality::AppWizardObjectsOf(*instrument), boxes);
-  gasquality::WithAppWizard withAppWizard(otherWizards, appWizard, [&] {
-    return gasquality::RunAppWizard(appWizard, workbench::MainModule::RegistryOwner(settings), &window, [&] {
+  workbench::gasquality::AppWizard appWizard(workbench::gasquality::AppWizardObjectsOf(*instrument), boxes);
+  workbench::gasquality::WithAppWizard withAppWizard(otherWizards, appWizard, [&] {
+    return workbench::gasquality::RunAppWizard(appWizard, workbench::MainModule::RegistryOwner(settings), &window, [&] {
       workbench::HelpOnLoad("dlgAppWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });
   });
@@ -341,8 +341,8 @@ int main(int argc, char** argv) {
       workbench::HelpOnLoad("dlgSeqWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });
   });
-  modbus::WithModbusWizard modbusWizard(sequenceWizard, [&] {
-    return modbus::RunModbusWizard(*instrument, boxes, &window, [&] {
+  workbench::modbus::WithModbusWizard modbusWizard(sequenceWizard, [&] {
+    return workbench::modbus::RunModbusWizard(*instrument, boxes, &window, [&] {
       workbench::HelpOnLoad("dlgModbusWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });
   });
@@ -355,30 +355,30 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   // The results export and the batch export window.
-  dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, dataio::UserNumberStyle);
-  dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
-  dataio::BatchExportResultsWindow batchExport(
+  workbench::dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, workbench::dataio::UserNumberStyle);
+  workbench::dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
+  workbench::dataio::BatchExportResultsWindow batchExport(
       *window.mdiArea(),
       {batch, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); }, {}});
   // The reactions to InstrumentLink's events beyond the frame's own.
-  struct ExportFilesOnLogs : workbench::ExportFiles {
-    explicit ExportFilesOnLogs(dataio::ExportLogs& l) : logs(l) {}
+  struct ExportFilesOnLogs : workbench::control::ExportFiles {
+    explicit ExportFilesOnLogs(workbench::dataio::ExportLogs& l) : logs(l) {}
     void AddToErrorList(const std::string& text, bool deleteFirst) override { logs.AddToErrorList(text, deleteFirst); }
     void ExportInstrumentStatusToFile(const std::string& tag) override { logs.ExportInstrumentStatusToFile(tag); }
-    dataio::ExportLogs& logs;
+    workbench::dataio::ExportLogs& logs;
   } exports(exportLogs);
-  workbench::LinkReactionInstrument reactionInstrument(*instrument);
-  workbench::LinkInstrumentFiles instrumentFiles(*instrument);
-  workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
+  workbench::control::LinkReactionInstrument reactionInstrument(*instrument);
+  workbench::control::LinkInstrumentFiles instrumentFiles(*instrument);
+  workbench::control::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
   // The run cycle. A failed workbook file goes to
   // the error list, as the export module's other files do. The results are drawn on every open
   // chromatogram window.
-  dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
+  workbench::dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, workbench::dataio::UserNumberStyle,
                                        {branding.Text(workbench::Branding::kApplicationName),
                                         workbench::ProgramVersion::kMajor});
-  workbench::LinkRunSession runSession(*instrument);
-  workbench::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes,
+  workbench::control::LinkRunSession runSession(*instrument);
+  workbench::control::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes,
                                     [&quillsheet, &exportLogs] {
                                       try {
                                         quillsheet.ExportRunToQuillsheet();
@@ -390,7 +390,7 @@ int main(int argc, char** argv) {
                                     reportPrints.afterRun,
                                     [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
                                     workbench::bindings::DrawOnEveryWindow(chromData)});
-  workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
+  workbench::control::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;
   // The Control, Report and Service menus' direct commands.
@@ -409,21 +409,21 @@ int main(int argc, char** argv) {
          return workbench::control::RunIoServiceDialog(&window, caption, &gui);
        },
        [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
-  workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
+  workbench::control::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
                                        &std::cerr, &cycle, &downloads});
   frame.SetReactions(&reactions);
   // Whatever way main ends, the frame and the feed let go of the reactions before they go.
   struct DetachReactions {
     workbench::MainFrame& frame;
-    workbench::RunCycle*& runCycle;
+    workbench::control::RunCycle*& runCycle;
     ~DetachReactions() {
       frame.SetReactions(nullptr);
       runCycle = nullptr;
     }
   } detachReactions{frame, runCycle};
   // The data imports and exports, with the channel dialog of the one-channel text format.
-  dataio::NimbraChannelDialog channelDialog(boxes, dataio::UserNumberStyle, &window);
+  workbench::dataio::NimbraChannelDialog channelDialog(boxes, workbench::dataio::UserNumberStyle, &window);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
   workbench::bindings::AddCommandHandlers(

@@ -30,7 +30,7 @@ class FrameCommandTargets : public FrameCommands {
   CommonDialogs* dialogs = nullptr;
   PrintServices* printing = nullptr;
   WorkspaceCommands* workspace = nullptr;
-  ControlMenus* controlMenus = nullptr;
+  control::ControlMenus* controlMenus = nullptr;
   void Run(const std::string& control) override;
   bool SelectPrinter(const std::string& title) override;
   void PrintConfiguration() override;
@@ -133,21 +133,21 @@ void BindPrintouts(PrintServices& printing, Surface& surface, Chromatograms& chr
 
 // The run cycle's drawing of the results, on every open chromatogram window.
 template <class ChromData>
-std::function<void(ResultsDrawing)> DrawOnEveryWindow(ChromData& chromData) {
-  return [&chromData](ResultsDrawing what) {
+std::function<void(control::ResultsDrawing)> DrawOnEveryWindow(ChromData& chromData) {
+  return [&chromData](control::ResultsDrawing what) {
     constexpr std::int32_t kEveryWindow = -1;
     switch (what) {
-      case ResultsDrawing::ClearForReprocess:
+      case control::ResultsDrawing::ClearForReprocess:
         return chromData.ClearChannelsForReprocess(kEveryWindow);
-      case ResultsDrawing::PeakAnnotations:
+      case control::ResultsDrawing::PeakAnnotations:
         return chromData.DrawPeakAnnotations(kEveryWindow);
-      case ResultsDrawing::PeakMarkers:
+      case control::ResultsDrawing::PeakMarkers:
         return chromData.DrawPeakMarkers(kEveryWindow);
-      case ResultsDrawing::Baselines:
+      case control::ResultsDrawing::Baselines:
         return chromData.DrawBaselines(kEveryWindow);
-      case ResultsDrawing::PeakWindowMarkers:
+      case control::ResultsDrawing::PeakWindowMarkers:
         return chromData.DrawPeakWindowMarkers(kEveryWindow);
-      case ResultsDrawing::ChartTexts:
+      case control::ResultsDrawing::ChartTexts:
         return chromData.DisplayChartTexts(kEveryWindow);
     }
   };

@@ -14,15 +14,15 @@
 
 class IInstrument;
 
-namespace results {
+namespace workbench::results {
 class ChromatogramFeed;
 class ChromatogramLink;
 class MdiChromatogramWindows;
-}  // namespace results
-namespace gasquality {
+}  // namespace workbench::results
+namespace workbench::gasquality {
 class CalorificWindows;
 class NormWindows;
-}  // namespace gasquality
+}  // namespace workbench::gasquality
 
 namespace workbench {
 

@@ -2,7 +2,7 @@
 
 #include "GridEditor.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 // "5. All", the last sample type.
@@ -108,4 +108,4 @@ std::int32_t AlarmTable::GetAlarmProperties() {
   return 0;
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

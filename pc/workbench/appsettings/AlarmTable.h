@@ -5,7 +5,7 @@
 #include "LimitTable.h"
 #include "RelayList.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class AlarmTable : public LimitTable<CAAAlarmRec> {
  public:
@@ -40,4 +40,4 @@ class AlarmTable : public LimitTable<CAAAlarmRec> {
   RelayList relays_;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

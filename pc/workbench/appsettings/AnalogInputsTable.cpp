@@ -4,7 +4,7 @@
 #include "GridEditor.h"
 #include "KeyFilters.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 std::vector<grid::Column> AnalogInputsTable::Columns() const {
   return {{"Channel", grid::ColumnKind::Number, 1000},
@@ -33,4 +33,4 @@ void AnalogInputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t ro
   else rec->Offset(value);
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

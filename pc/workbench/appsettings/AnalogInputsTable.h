@@ -3,7 +3,7 @@
 // and offset, each kept as a single within (-100000, 2^28) and stored in the record's double.
 #include "IoTable.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class AnalogInputsTable : public IoTable {
  public:
@@ -21,4 +21,4 @@ class AnalogInputsTable : public IoTable {
   void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -5,7 +5,7 @@
 #include "KeyFilters.h"
 #include "NumberedList.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::int32_t AnalogOutputsTable::GetIOProperties() {
   return 0;
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

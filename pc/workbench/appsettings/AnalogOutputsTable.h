@@ -6,7 +6,7 @@
 #include "IoTable.h"
 #include "ParamCatalogue.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class AnalogOutputsTable : public IoTable {
  public:
@@ -54,4 +54,4 @@ class AnalogOutputsTable : public IoTable {
   std::int16_t paramListType_ = -1;  // the type the Parameter list was last built for
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -4,7 +4,7 @@
 #include "NumberedList.h"
 #include "RuntimeError.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 DigitalInputsTable::DigitalInputsTable(IInstrument& root, CAppStatusGUI& gui, workbench::IOPointLookup& io)
     : IoTable(root, gui, FormKind::AppDigIn), io_(io) {
@@ -53,4 +53,4 @@ void DigitalInputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t r
   }
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

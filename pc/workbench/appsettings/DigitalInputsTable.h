@@ -5,7 +5,7 @@
 #include "ComboBoxTypeLib.h"
 #include "IoTable.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class DigitalInputsTable : public IoTable {
  public:
@@ -32,4 +32,4 @@ class DigitalInputsTable : public IoTable {
   std::vector<std::string> functions_;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -2,7 +2,7 @@
 
 #include "RunGoing.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 bool IoTable::Running() const { return workbench::RunGoing(root_); }
 
@@ -19,4 +19,4 @@ grid::GridRules IoTable::FixedRules(std::int32_t records, bool readsNumberColumn
   return rules;
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 // A window's settings tab: its two tabs' captions, the label over its check boxes, and each box's
 // name, caption and tip (none when null).
@@ -75,4 +75,4 @@ class IoTable : public grid::GridDescriptor {
 // The grids' general format (GenericNumber): 15 digits for doubles, 7 for singles.
 using WorkbenchGeneric::GeneralNumber;
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -20,7 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::shared_ptr<workbench::EditorWindow> IoWindows::framed(std::shared_ptr<workb
   return window;
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -27,7 +27,7 @@ namespace workbench {
 class MainWindow;
 }
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 // The window's contents: the grid on the window, or in the table tab beside the settings tab; laid
 // out by the family's resizing rules in twips.
@@ -114,4 +114,4 @@ class IoWindows {
   workbench::WindowRegistry& registry_;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 
@@ -206,4 +206,4 @@ std::int16_t LcdDefaultPeak(const std::string& paramText, std::int16_t peak) {
   return peak == 0 && (has(t, "index#") || has(t, "peak#")) ? 1 : peak;
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -8,7 +8,7 @@
 
 class IInstrument;
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 // The firmware features that add or rename catalogue entries (True: supported).
 struct LcdFirmware {
@@ -49,4 +49,4 @@ using InstalledChannels = std::array<bool, 4>;
 std::uint8_t LcdDefaultChannel(const std::string& paramText, std::uint8_t channel, const InstalledChannels& installed);
 std::int16_t LcdDefaultPeak(const std::string& paramText, std::int16_t peak);
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

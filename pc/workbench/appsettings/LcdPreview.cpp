@@ -1,6 +1,6 @@
 #include "LcdPreview.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 LcdPreview::LcdPreview(const LcdCatalogue& catalogue, bool lcdIndex, Hooks hooks, const workbench::TimerFactory& timers)
     : catalogue_(catalogue), lcdIndex_(lcdIndex), hooks_(std::move(hooks)), timer_(timers([this] { Step(); })) {
@@ -27,4 +27,4 @@ void LcdPreview::MainShown() { timer_->Start(intervalMs_); }
 
 void LcdPreview::Stop() { timer_->Stop(); }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class LcdPreview {
  public:
@@ -43,4 +43,4 @@ class LcdPreview {
   std::unique_ptr<workbench::FrameTimer> timer_;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -2,7 +2,7 @@
 
 #include "LcdCatalogue.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 
@@ -85,4 +85,4 @@ LcdStep LcdSimulationStep(const std::vector<LcdRow>& rows, const LcdCatalogue& c
   return s.out;
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class LcdCatalogue;
 
@@ -36,4 +36,4 @@ struct LcdStep {
 LcdStep LcdSimulationStep(const std::vector<LcdRow>& rows, const LcdCatalogue& catalogue, bool lcdIndex,
                           const LcdSimulationState& state, int intervalSeconds);
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

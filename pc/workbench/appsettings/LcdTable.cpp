@@ -6,7 +6,7 @@
 #include "LcdTableRules.h"
 #include "NumberedList.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 
@@ -180,4 +180,4 @@ bool LcdTable::PeakKeyAccepted(char key) {
   return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b';
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class LcdTable : public IoTable {
  public:
@@ -57,4 +57,4 @@ class LcdTable : public IoTable {
   ComRef<CAALUItable> copyBuffer_;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

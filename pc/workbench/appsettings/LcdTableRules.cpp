@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 constexpr int kIntervalEntries = 6;
@@ -25,4 +25,4 @@ std::uint8_t LcdPercentFromText(const std::string& text) {
   return WorkbenchGeneric::ToByte(WorkbenchGeneric::CellValue(text));
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

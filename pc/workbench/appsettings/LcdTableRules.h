@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 // "5 sec" to "30 sec"; an entry's number is the interval in seconds.
 std::vector<std::string> LcdIntervalEntries();
@@ -13,4 +13,4 @@ int LcdIntervalIndex(std::int32_t storedSeconds);
 // Contrast and backlight as typed: rounded within 0 to 255, else 0; letters read by leading digits.
 std::uint8_t LcdPercentFromText(const std::string& text);
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::int32_t LcdWindow::GetLUI() {
 
 void LcdWindow::Show() { workbench::ShowInFrame(*this, widget_); }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

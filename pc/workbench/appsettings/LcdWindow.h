@@ -18,7 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class LcdWindow : public grid::GridWindow {
  public:
@@ -57,4 +57,4 @@ class LcdWindow : public grid::GridWindow {
   std::unique_ptr<LcdPreview> preview_;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 template <class Record>
 class LimitTable : public IoTable {
@@ -189,4 +189,4 @@ class LimitTable : public IoTable {
   mutable std::int32_t typeOpenRow_ = -1;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 
@@ -194,4 +194,4 @@ bool InstrumentCatalogueSource::Iso2016Results() const {
   return instrument_.ICompatibility()->CheckVersionISO2016_Support(etTrueIfValid);
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

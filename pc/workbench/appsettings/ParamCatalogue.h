@@ -9,7 +9,7 @@
 
 class IInstrument;
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 enum class ParamWindow { Alarm, Verification, AnalogOutput };
 
@@ -50,4 +50,4 @@ class InstrumentCatalogueSource : public CatalogueSource {
 // The entries of the "Parameter" list for a type; never empty, its first entry is numbered 0.
 std::vector<std::string> FillParamList(ParamWindow window, std::int16_t paramType, const CatalogueSource& source);
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -3,7 +3,7 @@
 #include "GridEditor.h"
 #include "NumberedList.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 void RelayList::Fill() {
   entries_.assign(1, "0. None");
@@ -44,4 +44,4 @@ std::uint8_t RelayList::CellIoNumber(const grid::GridEditor& grid, std::int32_t 
   return IoNumber(grid::EntryNumber(grid.Text(row, col)));
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace grid {
+namespace workbench::grid {
 class GridEditor;
 }
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class RelayList {
  public:
@@ -47,4 +47,4 @@ class RelayList {
   std::vector<std::string> entries_{"0. None"};
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -4,7 +4,7 @@
 #include "GridEditor.h"
 #include "NumberedList.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 namespace {
 bool delayKey(char key) { return (key >= '0' && key <= '9') || key == '\b'; }
@@ -107,4 +107,4 @@ void TimedRelaysTable::noEvent(std::int32_t record) {
   if (const auto rec = recordOf(&CAnyApp::TX, record)) rec->EventID(0);
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -4,7 +4,7 @@
 #include "IoTable.h"
 #include "RelayList.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class TimedRelaysTable : public IoTable {
  public:
@@ -42,4 +42,4 @@ class TimedRelaysTable : public IoTable {
   ComRef<CAATXEvents> copyBuffer_;
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -2,7 +2,7 @@
 
 #include "GridEditor.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 void VerificationTable::CloseWriteBack(grid::GridEditor& grid) {
   MarkUnusedAfterLastRow(grid, &CAnyApp::SetUnusedVerfComp);
@@ -27,4 +27,4 @@ std::int32_t VerificationTable::GetVerfProperties() {
   return 0;
 }
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

@@ -3,7 +3,7 @@
 // with a minimum and a maximum; the write-back also sets the table's row count.
 #include "LimitTable.h"
 
-namespace appsettings {
+namespace workbench::appsettings {
 
 class VerificationTable : public LimitTable<CAAVerificationRec> {
  public:
@@ -26,4 +26,4 @@ class VerificationTable : public LimitTable<CAAVerificationRec> {
   ComRef<CAAVerificationRec> InitialCopy() const override { return createObject<CAAVerificationRec>(); }
 };
 
-}  // namespace appsettings
+}  // namespace workbench::appsettings

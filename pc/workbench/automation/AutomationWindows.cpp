@@ -50,10 +50,10 @@ MdiWindowFrame& AutomationWindows::inMdiFrame(const std::shared_ptr<EditorWindow
 }
 
 std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(const WindowKind& row) {
-  const auto service = row.kind == FormKind::AutoFTP ? ::automation::ExportKind::FTP : ::automation::ExportKind::USB;
+  const auto service = row.kind == FormKind::AutoFTP ? automation::ExportKind::FTP : automation::ExportKind::USB;
   auto window = std::make_shared<QtExportServiceWindow>(
       service, QtExportServiceWindow::Places{p_.root, p_.gui, p_.messages,
-                                             ::automation::InstrumentExportLink(p_.root, service), QtTimerFactory(),
+                                             automation::InstrumentExportLink(p_.root, service), QtTimerFactory(),
                                              p_.helpTopic});
   inMdiFrame(window, window->widget(), row);
   return window;

@@ -17,8 +17,6 @@
 
 namespace workbench::automation {
 
-using ::automation::ExportKind;
-
 namespace {
 
 constexpr std::int32_t kFtpHelpTopic = 309, kUsbHelpTopic = 550;

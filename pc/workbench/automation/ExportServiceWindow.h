@@ -28,11 +28,11 @@ class QtExportServiceWindow : public EditorWindow {
     const IInstrument& root;
     CAppStatusGUI& gui;
     MessagePort& messages;
-    ::automation::ExportLink link;
+    automation::ExportLink link;
     TimerFactory timers;
     std::function<void(std::int32_t)> helpTopic;  // may be empty
   };
-  QtExportServiceWindow(::automation::ExportKind kind, Places places);
+  QtExportServiceWindow(automation::ExportKind kind, Places places);
   ~QtExportServiceWindow() override;
 
   void SetLUI() override;
@@ -40,16 +40,16 @@ class QtExportServiceWindow : public EditorWindow {
   void Show() override;
 
   QWidget* widget() const;
-  ::automation::ExportServiceForm& Form() { return form_; }
+  automation::ExportServiceForm& Form() { return form_; }
 
  private:
-  static FormKind formKind(::automation::ExportKind kind);
+  static FormKind formKind(automation::ExportKind kind);
   void showControls();
   void readControls();
   void showTest();
 
   Places p_;
-  ::automation::ExportServiceForm form_;
+  automation::ExportServiceForm form_;
   QPointer<ExportServiceWidget> widget_;
 };
 

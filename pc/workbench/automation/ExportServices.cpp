@@ -12,7 +12,7 @@
 #include <limits>
 #include <utility>
 
-namespace automation {
+namespace workbench::automation {
 
 namespace {
 
@@ -239,4 +239,4 @@ void ExportServiceForm::Unload() {
   timer_->Stop();
 }
 
-}  // namespace automation
+}  // namespace workbench::automation

@@ -13,7 +13,7 @@
 
 class IInstrument;
 
-namespace automation {
+namespace workbench::automation {
 
 enum class ExportKind { FTP, USB };
 
@@ -94,4 +94,4 @@ class ExportServiceForm {
   std::int32_t idlePolls_ = 0;
 };
 
-}  // namespace automation
+}  // namespace workbench::automation

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <optional>
 
-namespace automation {
+namespace workbench::automation {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::string SiteInfoForm::CopyToClipboardText() const {
   return t + grid_.ClipboardText();
 }
 
-}  // namespace automation
+}  // namespace workbench::automation

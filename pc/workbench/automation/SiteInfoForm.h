@@ -15,7 +15,7 @@
 class CAppStatusGUI;
 class IInstrument;
 
-namespace automation {
+namespace workbench::automation {
 
 struct SiteInfoControls {
   std::string siteName;  // lblSiteName
@@ -85,4 +85,4 @@ class SiteInfoForm : public grid::GridDescriptor {
   grid::GridEditor grid_{*this};
 };
 
-}  // namespace automation
+}  // namespace workbench::automation

@@ -134,7 +134,7 @@ class SiteInfoWidget : public QWidget {
     if (!table) return;
     const double dpi = logicalDpiX();
     const auto twips = [dpi](int pixels) { return grid::PixelsToTwips(pixels, dpi); };
-    const int height = ::automation::SiteInfoForm::GridHeightAfterResize(twips(e->size().height()), twips(table->y()),
+    const int height = automation::SiteInfoForm::GridHeightAfterResize(twips(e->size().height()), twips(table->y()),
                                                                          twips(table->height()));
     table->resize(table->width(), grid::TwipsToPixels(height, dpi));
     if (resized_) resized_();
@@ -147,7 +147,7 @@ class SiteInfoWidget : public QWidget {
 QtSiteInfoWindow::QtSiteInfoWindow(Places places)
     : EditorWindow(FormKind::SiteInfo), p_(std::move(places)), form_({p_.root, p_.gui, p_.messages}) {
   widget_ = new SiteInfoWidget(*this);
-  widget_->setWindowTitle(QString::fromLatin1(::automation::kSiteInfoCaption));
+  widget_->setWindowTitle(QString::fromLatin1(automation::kSiteInfoCaption));
   form_.SetRightClick([this] {
     if (p_.popup) p_.popup(*this);
   });

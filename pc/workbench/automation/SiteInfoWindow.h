@@ -33,7 +33,7 @@ class QtSiteInfoWindow : public EditorWindow {
   void Show() override;
 
   QWidget* widget() const;
-  ::automation::SiteInfoForm& Form() { return form_; }
+  automation::SiteInfoForm& Form() { return form_; }
 
  private:
   friend class SiteInfoWidget;
@@ -41,7 +41,7 @@ class QtSiteInfoWindow : public EditorWindow {
   void readControls();
 
   Places p_;
-  ::automation::SiteInfoForm form_;
+  automation::SiteInfoForm form_;
   QPointer<SiteInfoWidget> widget_;
 };
 

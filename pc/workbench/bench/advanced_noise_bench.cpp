@@ -22,7 +22,7 @@ void BM_AdvancedNoiseDefaultsOn60000Points(benchmark::State& state) {
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   chromtest::FakeSurface surface;
-  auto window = std::make_shared<results::ChromatogramWindow>(results::ChromatogramWindow::Parts{gui, link, {}});
+  auto window = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
   window->SetSurface(&surface);
   window->Load();
   window->SetChannel(1);

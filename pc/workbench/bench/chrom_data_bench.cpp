@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRunPoints = dataio::kMaxChannelPoints;
+constexpr int kRunPoints = workbench::dataio::kMaxChannelPoints;
 
 double PeakRssMegabytes() {
   rusage usage{};
@@ -49,7 +49,7 @@ struct ChromRun {
   chromdatatest::PlainWindows windows;
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
-  dataio::ChromData data{{*root, windows, messages, gui, nullptr}};
+  workbench::dataio::ChromData data{{*root, windows, messages, gui, nullptr}};
   std::string file;
 };
 
@@ -75,14 +75,14 @@ void BM_ChromDataOpenIntoFourCharts(benchmark::State& state) {
   ChromRun run;
   chromtest::FakeLink link;
   link.installed[2] = true;
-  std::array<std::unique_ptr<results::ChromatogramChart>, 4> charts;
+  std::array<std::unique_ptr<workbench::results::ChromatogramChart>, 4> charts;
   CAppStatusGUI& gui = run.gui;
-  dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
-    auto window = std::dynamic_pointer_cast<results::ChromatogramWindow>(gui.ChannelData(c));
+  workbench::dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
+    auto window = std::dynamic_pointer_cast<workbench::results::ChromatogramWindow>(gui.ChannelData(c));
     if (!window) {
-      window = std::make_shared<results::ChromatogramWindow>(results::ChromatogramWindow::Parts{gui, link, {}});
+      window = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
       auto& chart = charts[static_cast<std::size_t>(c - 1)];
-      chart = std::make_unique<results::ChromatogramChart>(window->View());
+      chart = std::make_unique<workbench::results::ChromatogramChart>(window->View());
       chart->resize(1200, 500);
       chart->show();
       window->SetSurface(chart.get());
@@ -92,7 +92,7 @@ void BM_ChromDataOpenIntoFourCharts(benchmark::State& state) {
     window->SetChannel(c);
     window->InitChart();
   });
-  dataio::ChromData data({*run.root, channels, run.messages, gui, nullptr});
+  workbench::dataio::ChromData data({*run.root, channels, run.messages, gui, nullptr});
   QImage image(1200, 500, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     if (data.OpenChromData(run.file) != 0) state.SkipWithError("not opened");

@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace results;
+using namespace workbench::results;
 
 constexpr int kPoints = 60000;
 

@@ -14,23 +14,23 @@
 
 namespace {
 
-using gasquality::ComponentTable;
+using workbench::gasquality::ComponentTable;
 
 struct FullTable {
   CAnyApp app;
   std::unique_ptr<ComponentTable> table;
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-  std::unique_ptr<grid::GridView> view;
+  std::unique_ptr<workbench::grid::GridView> view;
   FullTable() {
-    app.EM()->MethodMode(gasquality::kIso1995);
+    app.EM()->MethodMode(workbench::gasquality::kIso1995);
     app.MetTotalComps(100);
     for (std::int16_t j = 1; j <= 100; ++j) {
       app.NormComp(j)->Enabled(true);
       app.NormComp(j)->PkName("Component " + std::to_string(j));
     }
     reverse();
-    table = std::make_unique<ComponentTable>(app, gasquality::EmFirmware{}, ComponentTable::Ports{});
-    view = std::make_unique<grid::GridView>(table->grid(), window.get());
+    table = std::make_unique<ComponentTable>(app, workbench::gasquality::EmFirmware{}, ComponentTable::Ports{});
+    view = std::make_unique<workbench::grid::GridView>(table->grid(), window.get());
     window->resize(900, 600);
     window->show();
   }

@@ -27,16 +27,16 @@ MenuState loadedControlMenus() {
 void BM_ControlMainMenuStep(benchmark::State& state) {
   const bool changing = state.range(0) == 1;
   MenuState menus = loadedControlMenus();
-  ControlFacts facts;
+  control::ControlFacts facts;
   facts.appRunMode = armControl;
   facts.instrumentState = isINST_STATE_READY;
-  menus = ControlMainMenu(menus, facts, 0);
+  menus = control::ControlMainMenu(menus, facts, 0);
   std::size_t changed = 0;
   for (auto _ : state) {
     if (changing)
       facts.instrumentState = facts.instrumentState == isINST_STATE_READY ? isINST_STATE_CLEANING : isINST_STATE_READY;
-    MenuState next = ControlMainMenu(menus, facts, 0);
-    changed += ChangedEntries(menus, next).size();
+    MenuState next = control::ControlMainMenu(menus, facts, 0);
+    changed += control::ChangedEntries(menus, next).size();
     menus = std::move(next);
     benchmark::DoNotOptimize(menus);
   }

@@ -55,7 +55,7 @@ struct ForeignFixture {
   testsupport::TempRoot root;
   chromdatatest::PlainWindows windows;
   frametest::RecordingMessages messages;
-  dataio::ForeignFormats formats{{windows, messages, [] { return dataio::NumberStyle{}; }, [] { return std::string("Bench"); },
+  workbench::dataio::ForeignFormats formats{{windows, messages, [] { return workbench::dataio::NumberStyle{}; }, [] { return std::string("Bench"); },
                                   [] { return std::string("17/12/2026 11:20:44"); }, nullptr, nullptr, nullptr}};
   std::string path(const char* name) const { return root.dir() + "/" + name; }
 };
@@ -67,7 +67,7 @@ void BM_TallisImportAtTheLimit(benchmark::State& state) {
   ForeignFixture f;
   const std::string file = f.path("limit.asc");
   {
-    const std::int32_t n = dataio::kMaxTextChannelPoints;
+    const std::int32_t n = workbench::dataio::kMaxTextChannelPoints;
     std::ostringstream out;
     out << "Version:\t3\r\nMaxchannels:\t4\r\n";
     for (int k = 3; k <= 11; ++k) out << "Header " << k << ":\tx\r\n";
@@ -79,7 +79,7 @@ void BM_TallisImportAtTheLimit(benchmark::State& state) {
   }
   measureLoads(state, file, [&] {
     return f.formats.ImportTallisAsc(file) == 0 &&
-           f.windows.window[3].points.size() == static_cast<std::size_t>(dataio::kMaxTextChannelPoints);
+           f.windows.window[3].points.size() == static_cast<std::size_t>(workbench::dataio::kMaxTextChannelPoints);
   });
 }
 BENCHMARK(BM_TallisImportAtTheLimit)->Unit(benchmark::kMillisecond);
@@ -91,12 +91,12 @@ void BM_NimbraImportAtTheLimit(benchmark::State& state) {
     std::ostringstream out;
     out.precision(15);
     out << "Time\tValue\r\n";
-    for (std::int32_t k = 0; k < dataio::kMaxTextChannelPoints; ++k) out << k / 6000.0 << '\t' << pointValue(k) << "\r\n";
+    for (std::int32_t k = 0; k < workbench::dataio::kMaxTextChannelPoints; ++k) out << k / 6000.0 << '\t' << pointValue(k) << "\r\n";
     std::ofstream(file, std::ios::binary) << out.str();
   }
   measureLoads(state, file, [&] {
     return f.formats.ImportNimbraAsc(file, 1, 1) == 0 &&
-           f.windows.window[0].points.size() == static_cast<std::size_t>(dataio::kMaxTextChannelPoints);
+           f.windows.window[0].points.size() == static_cast<std::size_t>(workbench::dataio::kMaxTextChannelPoints);
   });
 }
 BENCHMARK(BM_NimbraImportAtTheLimit)->Unit(benchmark::kMillisecond);
@@ -108,7 +108,7 @@ void BM_ReprocessListAtTheLimit(benchmark::State& state) {
   const auto length = static_cast<std::size_t>(state.range(0));
   {
     std::ofstream out(file, std::ios::binary);
-    for (std::size_t k = 0; k < dataio::kMaxReprocessEntries; ++k) {
+    for (std::size_t k = 0; k < workbench::dataio::kMaxReprocessEntries; ++k) {
       std::string entry = "/var/halvex/Data/Run_" + std::to_string((k * 7919) % 1000003);
       entry.resize(length - 5, 'x');
       out << entry << ".kdat\r\n";
@@ -116,10 +116,10 @@ void BM_ReprocessListAtTheLimit(benchmark::State& state) {
   }
   frametest::RecordingMessages messages;
   measureLoads(state, file, [&] {
-    dataio::ReprocessListReader reader;  // a new window: nothing indexed yet
-    dataio::ReprocessEntries list;
+    workbench::dataio::ReprocessListReader reader;  // a new window: nothing indexed yet
+    workbench::dataio::ReprocessEntries list;
     list.Load(file, reader, messages);
-    return list.Entries().size() == dataio::kMaxReprocessEntries;
+    return list.Entries().size() == workbench::dataio::kMaxReprocessEntries;
   });
 }
 BENCHMARK(BM_ReprocessListAtTheLimit)->Arg(40)->Arg(260)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace grid;
+using namespace workbench::grid;
 
 class FullAlarmTable : public GridDescriptor {
  public:
@@ -52,7 +52,7 @@ class FullAlarmTable : public GridDescriptor {
       case 2: g.SetText(row, col, types[static_cast<std::size_t>(FindEntry(types, rec->ParamType()))]); break;
       case 3: {
         // The window fills its parameter list for the row's type before it shows the parameter.
-        const auto list = appsettings::FillParamList(appsettings::ParamWindow::Alarm, rec->ParamType(), source);
+        const auto list = workbench::appsettings::FillParamList(workbench::appsettings::ParamWindow::Alarm, rec->ParamType(), source);
         g.SetText(row, col, list[static_cast<std::size_t>(FindEntry(list, rec->CompID()))]);
         break;
       }
@@ -64,8 +64,8 @@ class FullAlarmTable : public GridDescriptor {
   void GetLUISingleCell(GridEditor&, std::int32_t, std::int32_t) override {}
 
   ComRef<IInstrument> root = createObject<IInstrument>();
-  appsettings::InstrumentCatalogueSource source{*root};
-  std::vector<std::string> types = appsettings::ParamTypeEntries(appsettings::ParamWindow::Alarm);
+  workbench::appsettings::InstrumentCatalogueSource source{*root};
+  std::vector<std::string> types = workbench::appsettings::ParamTypeEntries(workbench::appsettings::ParamWindow::Alarm);
 };
 
 void BM_GridSetLUIHeadless(benchmark::State& state) {

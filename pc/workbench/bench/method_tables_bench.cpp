@@ -31,11 +31,11 @@ struct FullPeakTable {
 // Insert Line at row 1 and Delete Line of that row, from a grid one row short of its insert limit;
 // the fill that restores the new row is not timed.
 void insertAndDelete(benchmark::State& state, FullPeakTable& t, const std::function<void()>& settle) {
-  grid::GridEditor& g = t.table->Grid();
+  workbench::grid::GridEditor& g = t.table->Grid();
   for (auto _ : state) {
-    g.MouseDown(grid::MouseButton::Right, 1, 0);
+    g.MouseDown(workbench::grid::MouseButton::Right, 1, 0);
     g.InsertLine();
-    g.MouseDown(grid::MouseButton::Right, 1, 0);
+    g.MouseDown(workbench::grid::MouseButton::Right, 1, 0);
     g.DeleteLine();
     settle();
     state.PauseTiming();
@@ -65,7 +65,7 @@ void BM_PeakTableSetLUIOffscreen(benchmark::State& state) {
   frametest::offscreenQtApp();
   FullPeakTable t(29);
   auto window = std::make_unique<QWidget>();
-  grid::GridView view(t.table->Grid(), window.get());
+  workbench::grid::GridView view(t.table->Grid(), window.get());
   window->resize(900, 600);
   window->show();
   for (auto _ : state) {
@@ -81,7 +81,7 @@ void BM_PeakTableInsertDeleteOffscreen(benchmark::State& state) {
   frametest::offscreenQtApp();
   FullPeakTable t(26);
   auto window = std::make_unique<QWidget>();
-  grid::GridView view(t.table->Grid(), window.get());
+  workbench::grid::GridView view(t.table->Grid(), window.get());
   window->resize(900, 600);
   window->show();
   insertAndDelete(state, t, [] { QCoreApplication::processEvents(); });

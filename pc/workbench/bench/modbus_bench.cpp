@@ -47,12 +47,12 @@ struct FullTable {
   ComRef<IInstrument> root = createObject<IInstrument>();
   ComRef<CAppStatusGUI> gui = createObject<CAppStatusGUI>();
   SilentMessages messages;
-  modbus::ModbusSetup::Places places() { return {*root, *gui, messages, nullptr}; }
+  workbench::modbus::ModbusSetup::Places places() { return {*root, *gui, messages, nullptr}; }
 };
 
 void BM_ModbusSetLuiGetLuiHeadless(benchmark::State& state) {
   FullTable table;
-  modbus::ModbusSetup window(table.places());
+  workbench::modbus::ModbusSetup window(table.places());
   window.Load();
   for (auto _ : state) {
     window.SetLUI();
@@ -64,8 +64,8 @@ BENCHMARK(BM_ModbusSetLuiGetLuiHeadless)->Unit(benchmark::kMillisecond);
 void BM_ModbusSetLuiGetLuiOnQt(benchmark::State& state) {
   frametest::offscreenQtApp();
   FullTable table;
-  modbus::ModbusSetup window(table.places());
-  modbus::ModbusSetupWidget widget(window);
+  workbench::modbus::ModbusSetup window(table.places());
+  workbench::modbus::ModbusSetupWidget widget(window);
   widget.resize(700, 520);
   widget.show();
   window.Load();
@@ -79,7 +79,7 @@ BENCHMARK(BM_ModbusSetLuiGetLuiOnQt)->Unit(benchmark::kMillisecond);
 void BM_ModbusCheckDuplicateAddresses(benchmark::State& state) {
   FullTable table;
   std::string text;
-  for (auto _ : state) benchmark::DoNotOptimize(modbus::CheckDuplicateAddresses(*table.root->DMBTable(), 0, text));
+  for (auto _ : state) benchmark::DoNotOptimize(workbench::modbus::CheckDuplicateAddresses(*table.root->DMBTable(), 0, text));
 }
 BENCHMARK(BM_ModbusCheckDuplicateAddresses)->Unit(benchmark::kMillisecond);
 

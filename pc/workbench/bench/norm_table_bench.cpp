@@ -10,7 +10,7 @@
 
 namespace {
 
-using gasquality::NormTable;
+using workbench::gasquality::NormTable;
 
 struct FullNormTable {
   CAnyApp app;

@@ -26,8 +26,8 @@ void BM_ReprocessListLoadIndexed(benchmark::State& state) {
   ListFile file;
   frametest::RecordingMessages messages;
   for (auto _ : state) {
-    dataio::ReprocessListReader reader;  // a new window: nothing indexed yet
-    dataio::ReprocessEntries list;
+    workbench::dataio::ReprocessListReader reader;  // a new window: nothing indexed yet
+    workbench::dataio::ReprocessEntries list;
     list.Load(file.path, reader, messages);
     if (list.Entries().size() != static_cast<std::size_t>(kEntries)) state.SkipWithError("entries lost");
   }
@@ -38,9 +38,9 @@ void BM_ReprocessListLoadRereading(benchmark::State& state) {
   ListFile file;
   frametest::RecordingMessages messages;
   for (auto _ : state) {
-    dataio::ReprocessEntries list;
+    workbench::dataio::ReprocessEntries list;
     list.Load([&](std::int32_t index, std::string& line) {
-      return dataio::OpenReprocessListRereading(file.path, index, line, messages);
+      return workbench::dataio::OpenReprocessListRereading(file.path, index, line, messages);
     });
     if (list.Entries().size() != static_cast<std::size_t>(kEntries)) state.SkipWithError("entries lost");
   }

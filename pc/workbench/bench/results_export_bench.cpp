@@ -14,7 +14,7 @@
 
 namespace {
 
-struct NoErrors : dataio::ErrorListPort {
+struct NoErrors : workbench::dataio::ErrorListPort {
   void AddToErrorList(const std::string&, bool) override { std::abort(); }
 };
 
@@ -54,7 +54,7 @@ void BM_ResultsExportLine(benchmark::State& state) {
   }
   NoErrors errors;
   frametest::FakeDateTimeClock clock;
-  dataio::ResultsExport exporter(*root, errors, clock, [] { return dataio::NumberStyle{}; });
+  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; });
   int lines = 0;
   for (auto _ : state) {
     exporter.ExportResultsToFile(path);
@@ -106,7 +106,7 @@ void BM_QuillsheetRunFile(benchmark::State& state) {
   ParamStoreLibrary recorder(PARAMSTORE_RECORDER);
   IParamStore store(root->DConfig(), root->DStatus(), {}, recorder);
   frametest::FakeDateTimeClock clock;
-  dataio::QuillsheetRunFile runFile(*root, store, clock, [] { return dataio::NumberStyle{}; }, {"Lumbrel", 1});
+  workbench::dataio::QuillsheetRunFile runFile(*root, store, clock, [] { return workbench::dataio::NumberStyle{}; }, {"Lumbrel", 1});
   for (auto _ : state) runFile.ExportRunToQuillsheet();
   ::unlink((std::string(folder) + "/inst1.txt").c_str());
   ::rmdir(folder);
@@ -133,7 +133,7 @@ struct QuietMessages : workbench::MessagePort {
     return workbench::MsgAnswer::OK;
   }
 };
-struct QuietErrors : dataio::ErrorListPort {
+struct QuietErrors : workbench::dataio::ErrorListPort {
   void AddToErrorList(const std::string&, bool) override {}
 };
 
@@ -168,17 +168,17 @@ void BM_BatchExport(benchmark::State& state) {
   QuietMessages messages;
   QuietErrors errors;
   frametest::FakeDateTimeClock clock;
-  dataio::ResultsExport exporter(*root, errors, clock, [] { return dataio::NumberStyle{}; });
-  dataio::BatchExport batch(*root, exporter, errors, messages);
-  dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base; }, {}});
+  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; });
+  workbench::dataio::BatchExport batch(*root, exporter, errors, messages);
+  workbench::dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base; }, {}});
   view.show();
-  dataio::BatchExportView progress;
+  workbench::dataio::BatchExportView progress;
   progress.entryDone = [&view](const std::string& note) {
     view.note()->setText(QString::fromStdString(note));
     QApplication::processEvents();
   };
   for (auto _ : state)
-    batch.Start({ftp ? dataio::BatchKind::FtpResults : dataio::BatchKind::ResultsFiles, "Batch", "Methane", true},
+    batch.Start({ftp ? workbench::dataio::BatchKind::FtpResults : workbench::dataio::BatchKind::ResultsFiles, "Batch", "Methane", true},
                 entries, progress);
   state.counters["per file us"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

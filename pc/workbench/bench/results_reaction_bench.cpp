@@ -52,9 +52,9 @@ void BM_ResultsReactionWithBothReports(benchmark::State& state) {
   }
   ReportingSession session(f.log, sources.pekr);
   session.dataFile = dir + "/Run_01.kdat";
-  workbench::RunCycle cycle({f.frame, f.link, f.commands, f.messages, f.gui, f.windows, f.settings, f.files, f.view,
+  workbench::control::RunCycle cycle({f.frame, f.link, f.commands, f.messages, f.gui, f.windows, f.settings, f.files, f.view,
                              session, f.output, f.machine, f.clock});
-  workbench::EventReactions reactions({f.frame, f.view, f.link, f.messages, f.gui, f.windows, f.settings, f.files,
+  workbench::control::EventReactions reactions({f.frame, f.view, f.link, f.messages, f.gui, f.windows, f.settings, f.files,
                                        f.session, f.wizards, f.chromData, f.transfer, f.exports, nullptr, nullptr,
                                        &cycle});
   f.frame.SetReactions(&reactions);

@@ -36,10 +36,10 @@ void BM_StatusEventEveryWindowOpen(benchmark::State& state) {
   reactiontest::FakeFiles files(log);
   reactiontest::FakeExports exports(log);
   frametest::MapSettings machine;
-  workbench::InstrumentFileTransfer transfer(files, machine, session);
+  workbench::control::InstrumentFileTransfer transfer(files, machine, session);
   workbench::RecordingWizards wizards;
   workbench::RecordingChromData chromData(nullptr);
-  workbench::EventReactions reactions({w.frame, w.window, w.instrument, w.messages, w.gui, w.windows, w.settings,
+  workbench::control::EventReactions reactions({w.frame, w.window, w.instrument, w.messages, w.gui, w.windows, w.settings,
                                        w.files, session, wizards, chromData, transfer, exports, nullptr, nullptr});
   w.frame.SetReactions(&reactions);
   w.root->DAppStatus()->GCConnected(true);

@@ -9,27 +9,27 @@
 
 namespace {
 
-struct KeepRows : modbus::MapRowSink {
-  std::vector<modbus::MapRow> rows = std::vector<modbus::MapRow>(modbus::kWizardTableRows + 1);
+struct KeepRows : workbench::modbus::MapRowSink {
+  std::vector<workbench::modbus::MapRow> rows = std::vector<workbench::modbus::MapRow>(workbench::modbus::kWizardTableRows + 1);
   void Settings(std::int16_t, std::int16_t) override {}
-  void Write(std::int32_t row, const modbus::MapRow& values) override { rows[row] = values; }
+  void Write(std::int32_t row, const workbench::modbus::MapRow& values) override { rows[row] = values; }
 };
 
 void BM_WizardLargestMap(benchmark::State& state) {
-  modbus::WizardSource s;
+  workbench::modbus::WizardSource s;
   for (auto& c : s.channels) c = {true, false, true, 29};
   s.heatedSampleInlet = true;
   s.digitalInputs = 16;
   s.analogInputs = 6;
   for (int n = 1; n <= 100; ++n) s.componentGroups.push_back(1 + n % 10);
   s.energyMethod = 2;
-  modbus::ModbusWizardOptions o;
+  workbench::modbus::ModbusWizardOptions o;
   o.UseHoldingRegisters = o.UseCoilStatus = true;
   o.IncludeInstStatus = o.IncludeConfig = o.IncludeESTD = o.IncludeNorm = o.IncludeChromatogram = true;
   o.IncludeRemoteControl = o.IncludeRemoteMethod = true;
   KeepRows sink;
   for (auto _ : state) {
-    const modbus::MapResult r = modbus::CreateModbusTable(o, s, sink);
+    const workbench::modbus::MapResult r = workbench::modbus::CreateModbusTable(o, s, sink);
     benchmark::DoNotOptimize(r.rowsCut);
   }
 }

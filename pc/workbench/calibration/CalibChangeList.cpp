@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace workbench::calibration {
+
 namespace {
 
 constexpr const char* kOwner = "Class Module CCalibChangeList";
@@ -112,3 +114,5 @@ void SetMessagePort(workbench::MessagePort* messages) {
 }
 
 }  // namespace SingletonManager
+
+}  // namespace workbench::calibration

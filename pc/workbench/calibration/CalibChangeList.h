@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace workbench::calibration {
+
 // One marked point. Plain properties without checks; whoever marks the point fills them.
 class CCalibChangeListItem : public IListItem {
  public:
@@ -123,3 +125,5 @@ void ReleaseCalibChangeList();
 void SetMessagePort(workbench::MessagePort* messages);
 
 }  // namespace SingletonManager
+
+}  // namespace workbench::calibration

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace workbench {
+namespace workbench::calibration {
 
 namespace {
 
@@ -101,4 +101,4 @@ void ChangeListDialog::showLines() {
   }
 }
 
-}  // namespace workbench
+}  // namespace workbench::calibration

@@ -12,7 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace workbench {
+namespace workbench::calibration {
 
 class ChangeListDialog : public QWidget {
  public:
@@ -39,4 +39,4 @@ class ChangeListDialog : public QWidget {
   QPushButton* cmdOK_ = nullptr;
 };
 
-}  // namespace workbench
+}  // namespace workbench::calibration

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace workbench {
+namespace workbench::calibration {
 
 namespace {
 
@@ -142,4 +142,4 @@ void ChangeListPresenter::linesChanged() {
   if (changed_) changed_();
 }
 
-}  // namespace workbench
+}  // namespace workbench::calibration

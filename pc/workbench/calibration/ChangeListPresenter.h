@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::calibration {
 
 class ChangeListPresenter {
   Q_DECLARE_TR_FUNCTIONS(dlgChangeList)
@@ -94,4 +94,4 @@ class ChangeListPresenter {
   std::function<void()> changed_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::calibration

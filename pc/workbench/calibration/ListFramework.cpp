@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace workbench::calibration {
+
 // --- ListCollection ---------------------------------------------------------------------------
 
 bool ListCollection::Add(const std::string& key, std::shared_ptr<IListItem> item) {
@@ -170,3 +172,5 @@ void ShowMessage(workbench::MessagePort* messages, const std::string& text) {
 }
 
 }  // namespace listframework
+
+}  // namespace workbench::calibration

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace workbench::calibration {
+
 // An entry of a list: its ID, empty until a list gives it one.
 class IListItem {
  public:
@@ -142,3 +144,5 @@ std::string HandlerMessage(std::int32_t number, const std::string& description, 
 void ShowMessage(workbench::MessagePort* messages, const std::string& text);
 
 }  // namespace listframework
+
+}  // namespace workbench::calibration

@@ -105,7 +105,7 @@ std::int32_t PeakCalibrationWindow::GetLUI() {
 
 void PeakCalibrationWindow::ChangelistDialog(bool show) {
   const std::int32_t state = Frame().WindowState();
-  if (!changeList_) changeList_ = new workbench::ChangeListDialog({p_.messages, p_.mainView, p_.helpFolder}, p_.mainWidget);
+  if (!changeList_) changeList_ = new workbench::calibration::ChangeListDialog({p_.messages, p_.mainView, p_.helpFolder}, p_.mainWidget);
   if (show) changeList_->Open();
   Frame().WindowState(state);
 }

@@ -19,12 +19,12 @@
 class QWidget;
 
 namespace workbench {
-class ChangeListDialog;
 class MainWindow;
 }  // namespace workbench
 
 namespace workbench::calibration {
 
+class ChangeListDialog;
 class PeakCalibrationWidget;
 
 // The curve chart as the window places it: its widget and its port (both live as long as the widget).

@@ -2,7 +2,7 @@
 
 #include "InstrumentLinkEnums.h"
 
-namespace workbench {
+namespace workbench::control {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::vector<std::string> ChangedEntries(const MenuState& before, const MenuState
   return changed;
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::control {
 
 // What the command step reads, each from its InstrumentLink object.
 struct ControlFacts {
@@ -33,4 +33,4 @@ std::vector<std::string> ChangedEntries(const MenuState& before, const MenuState
 // The items the emulator never offers; every call disables them again.
 const std::vector<const char*>& EmulatorDisabledItems();
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -2,10 +2,10 @@
 
 #include "IInstrument.h"
 
-namespace workbench {
+namespace workbench::control {
 
 void ControlMenus::ControlMainMenu(std::int32_t lForceState) {
-  MenuState next = workbench::ControlMainMenu(p_.menus, p_.facts(), lForceState, p_.log);
+  MenuState next = workbench::control::ControlMainMenu(p_.menus, p_.facts(), lForceState, p_.log);
   const std::vector<std::string> changed = ChangedEntries(p_.menus, next);
   if (changed.empty()) return;
   p_.menus = std::move(next);
@@ -25,4 +25,4 @@ ControlFacts ControlFactsOf(IInstrument& root) {
   return f;
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

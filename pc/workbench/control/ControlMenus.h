@@ -9,7 +9,7 @@
 
 class IInstrument;
 
-namespace workbench {
+namespace workbench::control {
 
 class ControlMenus {
  public:
@@ -30,4 +30,4 @@ class ControlMenus {
 // The facts from the session's CAppStatus, CAutomationStatus and CStatus.
 ControlFacts ControlFactsOf(IInstrument& root);
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace workbench {
+namespace workbench::control {
 namespace {
 
 constexpr std::int32_t kListItemRefused = 28;
@@ -56,4 +56,4 @@ std::string DownloadBatch::Ended(std::int32_t id, std::int32_t result) {
   return text;
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::control {
 
 class DownloadBatch {
  public:
@@ -23,4 +23,4 @@ class DownloadBatch {
   std::size_t ended_ = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-namespace workbench {
+namespace workbench::control {
 
 namespace {
 
@@ -318,4 +318,4 @@ void EventReactions::downloadUsbClient(std::int32_t& result) { resultFromWindow(
 
 void EventReactions::uploadedUsbClient(std::int32_t& /*result*/) { refreshWindow(FormKind::AutoUSB, evtUploadUSBClient); }
 
-}  // namespace workbench
+}  // namespace workbench::control

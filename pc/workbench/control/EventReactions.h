@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::control {
 
 class EventReactions : public InstrumentReactions {
  public:
@@ -125,4 +125,4 @@ class EventReactions : public InstrumentReactions {
   Parts p_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

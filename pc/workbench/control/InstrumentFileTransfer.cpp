@@ -1,6 +1,6 @@
 #include "InstrumentFileTransfer.h"
 
-namespace workbench {
+namespace workbench::control {
 
 std::string WithSeparator(const std::string& folder) {
   if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
@@ -42,4 +42,4 @@ std::int32_t InstrumentFileTransfer::DownloadChromFile(const std::string& file, 
   return status;
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

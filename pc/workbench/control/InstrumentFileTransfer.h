@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
+namespace workbench::control {
 
 class InstrumentFileTransfer {
  public:
@@ -44,4 +44,4 @@ class InstrumentFileTransfer {
 // The folder with a trailing separator ("" stays "").
 std::string WithSeparator(const std::string& folder);
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -9,7 +9,7 @@
 #include "MethodRecords.h"
 #include "ParamStoreBridge.h"
 
-namespace workbench {
+namespace workbench::control {
 
 std::int32_t LinkReactionInstrument::RunMode() const { return root_.DAppStatus()->RunMode(); }
 bool LinkReactionInstrument::GCConnected() const { return root_.DAppStatus()->GCConnected(); }
@@ -46,4 +46,4 @@ std::int32_t LinkInstrumentFiles::RFILEDelete(const std::string& remote) {
   return root_.IOspreyAPI()->RFILEDelete(r);
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

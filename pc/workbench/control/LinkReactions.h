@@ -4,7 +4,7 @@
 #include "IInstrument.h"
 #include "ReactionPorts.h"
 
-namespace workbench {
+namespace workbench::control {
 
 class LinkReactionInstrument : public ReactionInstrument {
  public:
@@ -35,4 +35,4 @@ class LinkInstrumentFiles : public InstrumentFiles {
   IInstrument& root_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -11,7 +11,7 @@
 #include "SampleResults.h"
 #include "StoreConfig.h"
 
-namespace workbench {
+namespace workbench::control {
 
 std::int32_t LinkRunSession::RunMode() const { return root_.DAppStatus()->RunMode(); }
 bool LinkRunSession::InRunMode() const { return root_.DAppStatus()->InRunMode(); }
@@ -85,4 +85,4 @@ std::int32_t LinkRunSession::StartSingleRunPEKR(const SingleRunChoice& choice) {
       .value;
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

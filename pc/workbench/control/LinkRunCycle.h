@@ -3,7 +3,7 @@
 #include "IInstrument.h"
 #include "RunCyclePorts.h"
 
-namespace workbench {
+namespace workbench::control {
 
 class LinkRunSession : public RunSession {
  public:
@@ -49,4 +49,4 @@ class LinkRunSession : public RunSession {
   IInstrument& root_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

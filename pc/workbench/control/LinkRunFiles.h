@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace workbench {
+namespace workbench::control {
 
 // What the run cycle draws of the results on every open chromatogram window, in this order after a run.
 enum class ResultsDrawing { ClearForReprocess, PeakAnnotations, PeakMarkers, Baselines, PeakWindowMarkers, ChartTexts };
@@ -68,4 +68,4 @@ class LinkRunFiles : public RunFiles {
   Parts p_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

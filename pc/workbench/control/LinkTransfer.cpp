@@ -13,7 +13,7 @@
 #include "KeldaData.h"
 #include "MethodRecords.h"
 
-namespace workbench {
+namespace workbench::control {
 
 std::int32_t LinkTransferInstrument::AppRunMode() const { return root_.DAppStatus()->RunMode(); }
 bool LinkTransferInstrument::EmuMode() const { return root_.DAppStatus()->EmuMode(); }
@@ -70,4 +70,4 @@ std::int32_t LinkTransferInstrument::AddEvent(std::int32_t id, std::int32_t prio
   return root_.IEventControl()->AddEvent(id, priority, data);
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

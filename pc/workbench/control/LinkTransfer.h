@@ -3,7 +3,7 @@
 #include "IInstrument.h"
 #include "TransferDialog.h"
 
-namespace workbench {
+namespace workbench::control {
 
 class LinkTransferInstrument : public TransferInstrument {
  public:
@@ -31,4 +31,4 @@ class LinkTransferInstrument : public TransferInstrument {
   IInstrument& root_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

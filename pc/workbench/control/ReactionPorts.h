@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
+namespace workbench::control {
 
 class ReactionInstrument {
  public:
@@ -45,4 +45,4 @@ class ExportFiles {
   virtual void ExportInstrumentStatusToFile(const std::string& tag) = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -8,7 +8,7 @@
 
 #include <cctype>
 
-namespace workbench {
+namespace workbench::control {
 
 namespace {
 
@@ -267,4 +267,4 @@ void RunCycle::PrepareTeechartForStartOfRun(std::int32_t channel) {
   p_.frame.EmptyChannelWindow(channel, restore(channel));
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -18,7 +18,7 @@
 #include <ostream>
 #include <string>
 
-namespace workbench {
+namespace workbench::control {
 
 // The Report menu's two automatic-print switches (unsaved: off at each program start) and the
 // program-wide count of automatic prints, reset by each start of automation.
@@ -94,4 +94,4 @@ class RunCycle {
   AutoPrints prints_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

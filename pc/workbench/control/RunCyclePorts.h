@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
+namespace workbench::control {
 
 // The start choices of a single run or a recalculation, in the order the automation front takes them.
 struct SingleRunChoice {
@@ -96,4 +96,4 @@ class RunFiles {
   virtual void PrintApplicationReport() = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

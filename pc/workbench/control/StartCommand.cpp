@@ -199,7 +199,7 @@ void StartCommand::curveAction() {
 
 // Points go out by decreasing sample number, those of one sample in list order; sample 0 included.
 void StartCommand::removeSinglePoints() {
-  const std::shared_ptr<CCalibChangeList> list = p_.changeList ? p_.changeList() : nullptr;
+  const std::shared_ptr<calibration::CCalibChangeList> list = p_.changeList ? p_.changeList() : nullptr;
   if (!list) return;
   const auto entry = [&list](std::int32_t position) {
     return list->IList_ItemOverL(std::to_string(position), true);

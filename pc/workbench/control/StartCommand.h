@@ -15,8 +15,11 @@
 #include <string>
 
 class CInstSettings;
-class CCalibChangeList;
 class IInstrument;
+
+namespace workbench::calibration {
+class CCalibChangeList;
+}
 
 namespace workbench::control {
 
@@ -51,7 +54,7 @@ class StartCommand {
     // Shows the loaded and pre-set dialog modally; returns when it is hidden or closed.
     std::function<void(StartDialog&)> showDialog;
     // The calibration change list whose points "Remove Single Point List" sends.
-    std::function<std::shared_ptr<CCalibChangeList>()> changeList;
+    std::function<std::shared_ptr<calibration::CCalibChangeList>()> changeList;
   };
 
   static constexpr const char* kPrefixRefused =

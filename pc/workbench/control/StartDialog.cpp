@@ -23,7 +23,7 @@ StartDialogFacts StartDialogFactsOf(IInstrument& root) {
   f.autoSamplerIndex = config->AutoSamplerIndex();
   f.samplerMaxStreams = config->SamplerMaxStreams();
   f.multiLevel = root.ICompatibility()->CheckVersionMultilevelCalibration(mbLongAddMultilevel, etTrueIfValid);
-  f.changeListEntries = SingletonManager::GetCalibChangeList()->IList_NumberOfItemsInList();
+  f.changeListEntries = calibration::SingletonManager::GetCalibChangeList()->IList_NumberOfItemsInList();
   for (std::int32_t i = 0; i <= 3; ++i) f.runTypes.push_back(root.IAutomation()->GetRunTypeByName(i));
   for (std::int32_t i = 0; i <= 2; ++i) f.rfCalcTypes.push_back(root.IAutomation()->GetRFCalcTypeByName(i));
   return f;

@@ -312,7 +312,7 @@ void StartStopCommands::Start() {
                           dialog.setWindowTitle(QObject::tr("Start"));
                           dialog.exec();
                         },
-                        [] { return SingletonManager::GetCalibChangeList(); }});
+                        [] { return calibration::SingletonManager::GetCalibChangeList(); }});
   command.Run();
 }
 

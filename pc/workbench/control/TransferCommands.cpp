@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-namespace workbench {
+namespace workbench::control {
 
 namespace {
 
@@ -209,4 +209,4 @@ void TransferCommands::QueueDownload(const TransferDialog& dialog) {
   if (p_.downloads != nullptr) p_.downloads->Start(std::move(queued));
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

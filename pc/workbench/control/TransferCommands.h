@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace workbench {
+namespace workbench::control {
 
 class TransferCommands {
  public:
@@ -61,4 +61,4 @@ class TransferCommands {
   Parts p_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

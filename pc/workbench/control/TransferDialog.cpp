@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace workbench {
+namespace workbench::control {
 
 namespace {
 
@@ -119,4 +119,4 @@ bool TransferDialog::Confirm() {
   return true;
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -10,7 +10,7 @@
 #include "CEvent.h"
 #include "MessagePort.h"
 
-namespace workbench {
+namespace workbench::control {
 
 // The check boxes, by index.
 enum TransferBox : int {
@@ -133,4 +133,4 @@ bool StreamNumberOf(const std::string& text, std::int16_t& stream);
 // The four fractions added in extended precision and rounded once to a double.
 double C6SplitSum(const double (&values)[4]);
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -15,7 +15,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace workbench {
+namespace workbench::control {
 
 TransferWindow::TransferWindow(TransferDialog& dialog, const std::string& caption,
                                const std::string& instrumentPicture, QWidget* parent)
@@ -141,4 +141,4 @@ void TransferWindow::Show(TransferDialog& dialog, const std::string& caption, co
   window.exec();
 }
 
-}  // namespace workbench
+}  // namespace workbench::control

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace workbench {
+namespace workbench::control {
 
 class TransferWindow : public QDialog {
  public:
@@ -39,4 +39,4 @@ class TransferWindow : public QDialog {
   QLabel* picture_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::control

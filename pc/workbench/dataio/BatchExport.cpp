@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -193,4 +193,4 @@ void BatchExport::run(const BatchExportRequest& request, const std::vector<std::
                    MsgIcon::Information, "");
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -13,7 +13,7 @@
 
 class IInstrument;
 
-namespace dataio {
+namespace workbench::dataio {
 
 class ResultsExport;
 
@@ -93,4 +93,4 @@ class BatchExport {
   bool running_ = false;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

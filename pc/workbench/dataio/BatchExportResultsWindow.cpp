@@ -22,7 +22,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -242,4 +242,4 @@ void BatchExportResultsWindow::SetNormalState() {
   if (view_ != nullptr) view_->parentWidget()->showNormal();
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -26,7 +26,7 @@ class QPushButton;
 class QToolButton;
 class QTreeView;
 
-namespace dataio {
+namespace workbench::dataio {
 
 class BatchExportResultsView : public QWidget {
  public:
@@ -104,4 +104,4 @@ class BatchExportResultsWindow : public workbench::BatchExportWindow {
   BatchExportResultsView* view_ = nullptr;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

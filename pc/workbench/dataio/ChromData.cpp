@@ -11,7 +11,7 @@
 #include <limits>
 #include <memory>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -371,4 +371,4 @@ void ChromData::ExportToIntegrateConsole(const std::string& file) {
   if (p_.foreign) p_.foreign->ExportToIntegrateConsole(file);
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -14,7 +14,7 @@
 
 class IInstrument;
 
-namespace dataio {
+namespace workbench::dataio {
 
 // A time in seconds as a point position: round(t × 100), halves to the even neighbour; held to the
 // 32-bit range (a time that is no number gives -1, which every window refuses).
@@ -89,4 +89,4 @@ class ChromData : public workbench::ChromDataPort {
   workbench::ChromRunInfo runInfo_;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::vector<std::uint8_t> BuildChromFile(double oleDate, const ChromRunRecord& r
   return image;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dataio {
+namespace workbench::dataio {
 
 constexpr std::int32_t kChromFileType = 0x7FFF0008;
 constexpr std::int32_t kChromFileVersion = 1;
@@ -95,4 +95,4 @@ ChromFileContents ParseChromFile(const std::uint8_t* data, std::size_t size);
 std::vector<std::uint8_t> BuildChromFile(double oleDate, const ChromRunRecord& record,
                                          const std::array<std::vector<std::int32_t>, 4>& points);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

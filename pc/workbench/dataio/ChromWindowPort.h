@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace dataio {
+namespace workbench::dataio {
 
 class ChromWindow {
  public:
@@ -42,4 +42,4 @@ class ChromWindows {
   virtual ChromWindow* Emptied(std::int32_t channel) = 0;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

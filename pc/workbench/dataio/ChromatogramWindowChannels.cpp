@@ -1,6 +1,6 @@
 #include "ChromatogramWindowChannels.h"
 
-namespace dataio {
+namespace workbench::dataio {
 
 std::vector<std::int32_t> ChromatogramWindowChannel::Points() const {
   return w_->GetChromTotalPoints() > 0 ? w_->View().Points() : std::vector<std::int32_t>();
@@ -29,4 +29,4 @@ ChromWindow* ChromatogramWindowChannels::Emptied(std::int32_t channel) {
   return bound(channel);
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

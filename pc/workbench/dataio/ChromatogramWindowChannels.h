@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-namespace dataio {
+namespace workbench::dataio {
 
 class ChromatogramWindowChannel : public ChromWindow {
  public:
@@ -66,4 +66,4 @@ class ChromatogramWindowChannels : public ChromWindows {
   std::array<std::unique_ptr<ChromatogramWindowChannel>, 4> channels_;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -211,4 +211,4 @@ bool WriteEnergyMember(CAnyAppEMResults& results, const std::string& member, dou
   return true;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

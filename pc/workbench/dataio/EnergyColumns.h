@@ -10,7 +10,7 @@
 
 class CAnyAppEMResults;
 
-namespace dataio {
+namespace workbench::dataio {
 
 // S1: saturated, mass and molar results; S2: S1 and the ideal Wobbe indices.
 enum class EnergyFeature { Always, S1, S2 };
@@ -33,4 +33,4 @@ bool EnergyColumnPresent(const EnergyColumn& column, bool massMolSupport, bool i
 bool ReadEnergyMember(const CAnyAppEMResults& results, const std::string& member, double* value);
 bool WriteEnergyMember(CAnyAppEMResults& results, const std::string& member, double value);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -3,7 +3,7 @@
 // the screen write through this port.
 #include <string>
 
-namespace dataio {
+namespace workbench::dataio {
 
 class ErrorListPort {
  public:
@@ -12,4 +12,4 @@ class ErrorListPort {
   virtual void AddToErrorList(const std::string& text, bool deleteFirst) = 0;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace dataio {
+namespace workbench::dataio {
 
 std::string DayMonthYear(int day, int month, int year) {
   char buf[48];
@@ -23,4 +23,4 @@ std::string TextCell(const std::string& text) {
   return cell;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace dataio {
+namespace workbench::dataio {
 
 // "dd-mm-yyyy" and "hh:mm:ss" (another separator for the run file's injection time): the export
 // files' dates and times.
@@ -15,4 +15,4 @@ std::string HourMinuteSecond(int hour, int minute, int second, char separator = 
 // A text cell: TAB, CR and LF would break the row and become blanks; nothing else changes.
 std::string TextCell(const std::string& text);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

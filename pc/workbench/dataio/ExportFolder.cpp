@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-namespace dataio {
+namespace workbench::dataio {
 
 std::string ExistingExportFolder(IInstrument& instrument) {
   const ComRef<::IKeldaData> data = instrument.IKeldaData();
@@ -39,4 +39,4 @@ bool ExportFileDirExists(const std::string& methodExportFile, const std::string&
   return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -8,7 +8,7 @@
 
 class IInstrument;
 
-namespace dataio {
+namespace workbench::dataio {
 
 // The folder ending with "/", or "" when it is not set or is no existing folder.
 std::string ExistingExportFolder(IInstrument& instrument);
@@ -22,4 +22,4 @@ std::string FileNamePart(const std::string& path);
 // its file-name part is no "." or "..", and the export folder exists.
 bool ExportFileDirExists(const std::string& methodExportFile, const std::string& exportFolder);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

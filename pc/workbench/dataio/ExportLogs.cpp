@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -124,4 +124,4 @@ void ExportLogs::AddToErrorList(const std::string& text, bool deleteFirst) {
   AppendResultsExportLine(path, line);  // the error list's own failures stay silent
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

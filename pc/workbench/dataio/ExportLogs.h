@@ -14,7 +14,7 @@
 
 class IInstrument;
 
-namespace dataio {
+namespace workbench::dataio {
 
 class ExportLogs : public ErrorListPort {
  public:
@@ -46,4 +46,4 @@ class ExportLogs : public ErrorListPort {
   std::int32_t lastState_ = 0;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

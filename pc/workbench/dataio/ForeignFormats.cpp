@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -433,4 +433,4 @@ std::int32_t ForeignFormats::ExportConsole(const std::string& file) {
   return 0;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

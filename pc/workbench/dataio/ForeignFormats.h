@@ -20,7 +20,7 @@
 
 class IInstrument;
 
-namespace dataio {
+namespace workbench::dataio {
 
 using WorkbenchGeneric::CrLines;
 
@@ -102,4 +102,4 @@ class ForeignFormats : public workbench::ChromDataPort {
   workbench::ChromRunInfo none_;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

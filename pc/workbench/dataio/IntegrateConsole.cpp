@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace dataio {
+namespace workbench::dataio {
 
 std::string IntegrateConsole::Program(const std::string& exportedFile) const {
   const std::string folder = WorkbenchGeneric::GetPath(exportedFile);
@@ -45,4 +45,4 @@ bool IntegrateConsole::Run(const std::string& exportedFile) {
   return true;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

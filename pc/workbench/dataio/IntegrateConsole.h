@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace dataio {
+namespace workbench::dataio {
 
 class IntegrateConsole {
  public:
@@ -34,4 +34,4 @@ class IntegrateConsole {
   Parts p_;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

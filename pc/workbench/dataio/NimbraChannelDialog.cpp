@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace dataio {
+namespace workbench::dataio {
 
 NimbraChannelDialog::NimbraChannelDialog(workbench::MessagePort& messages, std::function<NumberStyle()> style,
                                          QWidget* parent)
@@ -72,4 +72,4 @@ void NimbraChannelDialog::accepted() {
   accept();
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

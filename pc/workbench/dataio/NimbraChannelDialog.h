@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace dataio {
+namespace workbench::dataio {
 
 class NimbraChannelDialog : public QDialog, public workbench::NimbraTextFileDialog {
  public:
@@ -48,4 +48,4 @@ class NimbraChannelDialog : public QDialog, public workbench::NimbraTextFileDial
   std::int32_t factor_ = 0;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

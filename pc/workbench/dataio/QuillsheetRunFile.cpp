@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -260,4 +260,4 @@ void QuillsheetRunFile::storeRecords() {
   store(500, "Quillsheet trigger", 1.0);
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -13,7 +13,7 @@
 class IInstrument;
 class IParamStore;
 
-namespace dataio {
+namespace workbench::dataio {
 
 class QuillsheetRunFile {
  public:
@@ -48,4 +48,4 @@ class QuillsheetRunFile {
   Program program_;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

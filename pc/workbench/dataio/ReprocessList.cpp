@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -236,4 +236,4 @@ bool ReprocessEntries::Save(const std::string& listFile) const {
   return true;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

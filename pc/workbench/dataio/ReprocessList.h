@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace dataio {
+namespace workbench::dataio {
 
 // The most entries a list may hold (a year of analyses at one every six minutes), and so the largest
 // file (each entry a path of at most 260 characters with its CR LF). A list beyond either is refused.
@@ -91,4 +91,4 @@ class ReprocessEntries {
 // A folder and a file name joined with the native separator.
 std::string EntryPath(const std::string& folder, const std::string& file);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -20,7 +20,7 @@
 
 #include <thread>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -248,4 +248,4 @@ workbench::WindowTable ReprocessWindowKinds(ReprocessWindow::Parts parts, workbe
            }}};
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

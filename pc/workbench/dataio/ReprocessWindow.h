@@ -28,7 +28,7 @@ namespace workbench {
 class MainWindow;
 }
 
-namespace dataio {
+namespace workbench::dataio {
 
 class ReprocessView : public QWidget {
  public:
@@ -116,4 +116,4 @@ class OpenReprocessWindow : public workbench::ReprocessList {
   std::function<ReprocessWindow*()> find_;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -7,7 +7,7 @@
 #include "ResultsExportLine.h"
 
 
-namespace dataio {
+namespace workbench::dataio {
 
 ResultsExport::ResultsExport(IInstrument& instrument, ErrorListPort& errors, const workbench::DateTimeClock& clock,
                              StyleSource style)
@@ -27,4 +27,4 @@ void ResultsExport::ExportResultsToFile(const std::string& path) {
   if (error != 0) errors_.AddToErrorList("ExportResultsToFile: Runtime error nr " + std::to_string(error), false);
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -11,7 +11,7 @@
 
 class IInstrument;
 
-namespace dataio {
+namespace workbench::dataio {
 
 class ResultsExport {
  public:
@@ -34,4 +34,4 @@ class ResultsExport {
   StyleSource style_;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

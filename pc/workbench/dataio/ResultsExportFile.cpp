@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -71,4 +71,4 @@ int AppendResultsExportLine(const std::string& path, const ExportLine& line, boo
   return failure;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

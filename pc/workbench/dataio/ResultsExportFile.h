@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace dataio {
+namespace workbench::dataio {
 
 // The export folder and the file-name part of the method's export file name (NULs removed, blanks
 // trimmed, the part after the last "/" or "\"). "" when no name is left or it is "." or "..", so the
@@ -20,4 +20,4 @@ bool IsPlainFile(const std::string& path);
 // `encode` false: the line's bytes are already the code page's.
 int AppendResultsExportLine(const std::string& path, const ExportLine& line, bool encode = true);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -5,7 +5,7 @@
 #include "IInstrument.h"
 #include "RuntimeError.h"
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -161,4 +161,4 @@ int TakeResultsExportRun(IInstrument& instrument, const workbench::LocalDateTime
   return 0;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

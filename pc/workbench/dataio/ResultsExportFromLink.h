@@ -5,11 +5,11 @@
 
 class IInstrument;
 
-namespace dataio {
+namespace workbench::dataio {
 
 // 0, or run-time error 91 when an object the line needs is missing (a count from a file or the
 // instrument that points past its collection). Peak results are read only when a per-peak
 // category needs them; energy values only for the energy block.
 int TakeResultsExportRun(IInstrument& instrument, const workbench::LocalDateTime& now, ResultsExportRun* run);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

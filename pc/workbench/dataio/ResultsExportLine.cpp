@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -188,4 +188,4 @@ ExportLine BuildResultsExportLine(const ResultsExportRun& run, const NumberStyle
   return LineBuilder(run, style, withHeader).build();
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

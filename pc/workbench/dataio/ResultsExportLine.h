@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace dataio {
+namespace workbench::dataio {
 
 // Each cell followed by TAB, without the line end (UTF-8; the writer encodes).
 struct ExportLine {
@@ -19,4 +19,4 @@ struct ExportLine {
 // The header is built only for a new file: the line alone is what every later run costs.
 ExportLine BuildResultsExportLine(const ResultsExportRun& run, const NumberStyle& style, bool withHeader);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

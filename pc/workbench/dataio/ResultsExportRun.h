@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace dataio {
+namespace workbench::dataio {
 
 // Export categories, the method's export parameters 0-8.
 enum ExportCategory {
@@ -97,4 +97,4 @@ struct ResultsExportRun {
   double sampleLineTemp = 0;
 };
 
-}  // namespace dataio
+}  // namespace workbench::dataio

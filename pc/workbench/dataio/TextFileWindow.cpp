@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 
-namespace dataio {
+namespace workbench::dataio {
 
 QWidget* ShowTextWindow(QWidget* parent, const std::string& title, const std::string& text) {
   auto* view = new QPlainTextEdit(parent);
@@ -18,4 +18,4 @@ QWidget* ShowTextWindow(QWidget* parent, const std::string& title, const std::st
   return view;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -4,8 +4,8 @@
 
 class QWidget;
 
-namespace dataio {
+namespace workbench::dataio {
 
 QWidget* ShowTextWindow(QWidget* parent, const std::string& title, const std::string& text);
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -50,7 +50,7 @@ std::int32_t LinkInstrument::FirstEMCompRevision() const {
 void LinkInstrument::MethodDefaultSettings() { root_.IOsprey()->MethodDefaultSettings(); }
 
 void LinkInstrument::ClearCalibChangeList() {
-  if (const auto list = SingletonManager::GetCalibChangeList(0)) list->IList_RemoveAllObjects();
+  if (const auto list = calibration::SingletonManager::GetCalibChangeList(0)) list->IList_RemoveAllObjects();
 }
 
 void LinkInstrument::SetInstrumentState(std::int32_t state) { root_.DStatus()->InstrumentState(state); }

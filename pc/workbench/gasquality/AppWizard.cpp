@@ -8,7 +8,7 @@
 #include <iterator>
 #include <sstream>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 namespace {
 
@@ -447,4 +447,4 @@ void AppWizard::ClearApplicationTables() {
   ClearLocalDisplayTable();
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

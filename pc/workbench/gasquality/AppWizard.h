@@ -16,7 +16,7 @@ class CConfig;
 class CMethodPeakTable;
 class IInstrument;
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 // Twelve 16-bit fields; note the analog outputs come before the alarms.
 struct AppWizardChoices {
@@ -123,4 +123,4 @@ class WithAppWizard : public workbench::ForwardingWizards {
   std::function<bool()> dialog_;
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

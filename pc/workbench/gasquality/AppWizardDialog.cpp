@@ -1,6 +1,6 @@
 #include "AppWizardDialog.h"
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 std::vector<std::vector<std::int16_t>> AppWizardDialog::EnergyMeterRows() const {
   std::vector<std::int16_t> first{2, 3, 4, 5};
@@ -31,4 +31,4 @@ void AppWizardDialog::Ok() {
   bOK = true;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

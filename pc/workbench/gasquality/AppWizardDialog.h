@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 class AppWizardDialog {
  public:
@@ -46,4 +46,4 @@ class AppWizardDialog {
   bool gostShown_ = false;
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

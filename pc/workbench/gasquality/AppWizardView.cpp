@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 namespace {
 
@@ -183,4 +183,4 @@ bool RunAppWizard(AppWizard& wizard, const std::string& registryOwner, QWidget* 
   return dialog.bOK;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -13,7 +13,7 @@
 class QCheckBox;
 class QRadioButton;
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 class AppWizardView : public QDialog {
  public:
@@ -42,4 +42,4 @@ class AppWizardView : public QDialog {
 bool RunAppWizard(AppWizard& wizard, const std::string& registryOwner, QWidget* parent,
                   const std::function<void()>& onLoad);
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 constexpr int kEmRecords = 100;
@@ -385,4 +385,4 @@ bool LoadStandardTemplate(CalorificModel& model, const std::string& applicationP
   return true;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 // What the instrument's firmware offers (asked through the compatibility gates by the caller).
 struct Capabilities {
@@ -164,4 +164,4 @@ constexpr const char* kTemplateTitle = "Load new standard template";
 bool LoadStandardTemplate(CalorificModel& model, const std::string& applicationPath, const std::string& appPath,
                           const TemplatePorts& ports);
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

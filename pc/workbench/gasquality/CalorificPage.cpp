@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
@@ -326,4 +326,4 @@ bool CalorificPage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

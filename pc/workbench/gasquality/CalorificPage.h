@@ -18,7 +18,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 class CalorificPage : public QWidget {
  public:
@@ -65,4 +65,4 @@ class CalorificPage : public QWidget {
   std::array<QLineEdit*, 4> split_{};
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 const std::vector<std::string> kIso1995Ref = {"273.15 K", "288.15 K", "293.15 K"};
@@ -147,4 +147,4 @@ std::string WaterNoteText() {
          "select the water component by defining the 'Component Name' 'Water' and set 'Comp.Type' to 'Water' type.";
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

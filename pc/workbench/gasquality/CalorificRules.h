@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 // EAnyAppEnergyMeterConstant.
 enum Method : std::int16_t {
@@ -74,4 +74,4 @@ int UnitPosition(std::int16_t code, std::int16_t first, std::size_t entryCount);
 constexpr const char* kWaterNoteTitle = "How to select the amount of water";
 std::string WaterNoteText();
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 class CalorificTables : public workbench::ComponentTables {
  public:
@@ -26,4 +26,4 @@ class CalorificTables : public workbench::ComponentTables {
   std::function<bool()> sync_;
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

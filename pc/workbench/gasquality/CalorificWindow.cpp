@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 std::string withSeparator(std::string folder) {
@@ -178,4 +178,4 @@ CalorificModel* CalorificWindows::openModel() const {
   return w ? &w->Model() : nullptr;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

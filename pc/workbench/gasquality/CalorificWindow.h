@@ -21,7 +21,7 @@ namespace workbench {
 class MainWindow;
 }
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 class CalorificWindow : public grid::GridWindow {
  public:
@@ -100,4 +100,4 @@ class CalorificWindows {
   GridPorts ports_;
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

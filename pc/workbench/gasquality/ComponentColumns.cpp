@@ -2,7 +2,7 @@
 
 #include "CalorificRules.h"
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 using K = ColKind;
@@ -133,4 +133,4 @@ DoubleField FieldOf(ColKind k, std::int16_t m) {
   return {};
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 enum class ColKind : std::size_t {
   Nr, Active, CompName, Index, Hs, HvNet, Vfact, Hi, SF, MW, Density, CompType, HsMass, HiMass, HsMol, HiMol, Bj,
@@ -51,4 +51,4 @@ struct DoubleField {
 };
 DoubleField FieldOf(ColKind kind, std::int16_t method);
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

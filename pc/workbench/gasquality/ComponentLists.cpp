@@ -1,6 +1,6 @@
 #include "ComponentLists.h"
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 constexpr std::int32_t kRecords = 100;
@@ -72,4 +72,4 @@ C6Lists C6ExclusionLists(const CAnyApp& app, std::int32_t channel, std::int16_t 
   return lists;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 // "<j>. <name>".
 std::string ComponentEntry(std::int32_t j, const std::string& name);
@@ -35,4 +35,4 @@ struct C6Lists {
 C6Lists C6ExclusionLists(const CAnyApp& app, std::int32_t channel, std::int16_t c6Component,
                          const RetentionTime& retentionTime);
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 using grid::ColumnKind;
@@ -269,4 +269,4 @@ void ComponentTable::RefreshTable(bool sort) {
   grid_.CurrentRow = -1;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -11,7 +11,7 @@
 #include <functional>
 #include <map>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 class ComponentTable : public grid::GridDescriptor {
  public:
@@ -81,4 +81,4 @@ class ComponentTable : public grid::GridDescriptor {
   std::function<bool()> indexOpens_;
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

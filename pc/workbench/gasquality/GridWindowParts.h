@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 struct NoClipboard : grid::ClipboardPort {
   void Clear() override {}
@@ -62,4 +62,4 @@ class OnResize : public QObject {
   std::function<void()> step_;
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

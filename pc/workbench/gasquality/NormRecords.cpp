@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 const char* const kWillBeDeleted = "Will be deleted in Components table in Calorific Power settings.";
 const char* const kWillBeAdded = "Will be added in Components table in Calorific Power settings.";
@@ -118,4 +118,4 @@ std::vector<std::string> AddNewEmComponents(CAnyApp& app, const std::vector<Comp
   return notAdded;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

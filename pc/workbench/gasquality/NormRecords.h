@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 constexpr std::int32_t kNormRecords = 100;
 constexpr std::int32_t kEmRecords = 100;
@@ -53,4 +53,4 @@ Comparison CompareWithEmTable(CAnyApp& app, std::vector<CompareEntry>& rows);
 // no record.
 std::vector<std::string> AddNewEmComponents(CAnyApp& app, const std::vector<CompareEntry>& rows);
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

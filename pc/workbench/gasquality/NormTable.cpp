@@ -5,7 +5,7 @@
 #include "KeyFilters.h"
 #include "NumberedList.h"
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 using grid::ColumnKind;
@@ -270,4 +270,4 @@ bool NormTable::SyncToEMTableYesNo() {
   return false;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 class NormTable : public grid::GridDescriptor {
  public:
@@ -114,4 +114,4 @@ class NormTable : public grid::GridDescriptor {
   EditFlags flags_;
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

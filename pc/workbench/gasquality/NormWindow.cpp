@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace gasquality {
+namespace workbench::gasquality {
 NormWindow::NormWindow(Parts p)
     : GridWindow(FormKind::AppNorm, p.clipboard, std::move(p.popup)),
       table_(p.app, p.research, p.messages,
@@ -105,4 +105,4 @@ bool NormWindows::SyncToEMTableYesNo() {
   return w ? w->SyncToEMTableYesNo() : true;
 }
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

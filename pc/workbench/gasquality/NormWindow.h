@@ -22,7 +22,7 @@ namespace workbench {
 class MainWindow;
 }
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 class NormWindow : public grid::GridWindow {
  public:
@@ -91,4 +91,4 @@ class NormWindows {
   GridPorts ports_;
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

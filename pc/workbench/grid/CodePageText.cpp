@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QToolTip>
 
-namespace grid {
+namespace workbench::grid {
 
 bool CodePageByte(char32_t key, char& byte) {
   const std::string single = Cp1252::fromUtf8(QString::fromUcs4(&key, 1).toStdString());
@@ -50,4 +50,4 @@ CodePageGuard& KeepToCodePage(QLineEdit& box) {
   return *guard;
 }
 
-}  // namespace grid
+}  // namespace workbench::grid

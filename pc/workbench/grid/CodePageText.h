@@ -9,7 +9,7 @@
 
 class QLineEdit;
 
-namespace grid {
+namespace workbench::grid {
 
 // The code page's one byte for `key`; false when the code page lacks the character.
 bool CodePageByte(char32_t key, char& byte);
@@ -38,4 +38,4 @@ class CodePageGuard : public QValidator {
 // Keeps `box` to the code page (once: a second call changes nothing); answers its guard.
 CodePageGuard& KeepToCodePage(QLineEdit& box);
 
-}  // namespace grid
+}  // namespace workbench::grid

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
-namespace grid {
+namespace workbench::grid {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
   return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
-}  // namespace grid
+}  // namespace workbench::grid

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace grid {
+namespace workbench::grid {
 
 class GridModel;
 
@@ -41,4 +41,4 @@ class GridDelegate : public QStyledItemDelegate {
   std::function<void(QWidget*)> style_;
 };
 
-}  // namespace grid
+}  // namespace workbench::grid

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace grid {
+namespace workbench::grid {
 
 class GridEditor;
 
@@ -172,4 +172,4 @@ class GridDescriptor {
   virtual void ContextMenu(const std::string& /*menu*/) {}
 };
 
-}  // namespace grid
+}  // namespace workbench::grid

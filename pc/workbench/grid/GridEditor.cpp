@@ -10,7 +10,7 @@
 #include <exception>
 #include <functional>
 
-namespace grid {
+namespace workbench::grid {
 
 namespace {
 
@@ -599,4 +599,4 @@ void GridEditor::CopyToClipboard(ClipboardPort& clipboard) {
   clipboard.SetText(ClipboardText());
 }
 
-}  // namespace grid
+}  // namespace workbench::grid

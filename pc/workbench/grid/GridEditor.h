@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace grid {
+namespace workbench::grid {
 
 enum class MouseButton { Left, Right, Other };
 
@@ -154,4 +154,4 @@ class GridEditor {
   bool moving_ = false;  // the core is moving the current cell: the view's report is its echo
 };
 
-}  // namespace grid
+}  // namespace workbench::grid

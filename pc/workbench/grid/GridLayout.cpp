@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace grid {
+namespace workbench::grid {
 
 TabbedSizes ResizeTabbed(std::int32_t windowWidth, std::int32_t windowHeight, TabbedSizes sizes, bool hasDisplay) {
   sizes.tabLeft = 40;
@@ -29,4 +29,4 @@ std::int32_t PixelsToTwips(std::int32_t pixels, double logicalDpi) {
   return logicalDpi > 0 ? static_cast<std::int32_t>(std::lround(pixels * 1440.0 / logicalDpi)) : 0;
 }
 
-}  // namespace grid
+}  // namespace workbench::grid

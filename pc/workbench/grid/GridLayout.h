@@ -3,7 +3,7 @@
 // size stays as it was. And twips as pixels at a logical resolution (1440 twips per inch).
 #include <cstdint>
 
-namespace grid {
+namespace workbench::grid {
 
 // Windows with the tab control: the tab control at (40, 100), the grid inside it, and the LCD
 // window's display box beside the grid.
@@ -23,4 +23,4 @@ PlainSizes ResizePlain(std::int32_t windowWidth, std::int32_t windowHeight, Plai
 std::int32_t TwipsToPixels(std::int32_t twips, double logicalDpi);
 std::int32_t PixelsToTwips(std::int32_t pixels, double logicalDpi);
 
-}  // namespace grid
+}  // namespace workbench::grid

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace grid {
+namespace workbench::grid {
 
 namespace {
 
@@ -210,4 +210,4 @@ void GridModel::EditorClosed() {
   if (onEditorClosed) onEditorClosed();
 }
 
-}  // namespace grid
+}  // namespace workbench::grid

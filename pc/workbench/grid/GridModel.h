@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace grid {
+namespace workbench::grid {
 
 class GridModel : public QAbstractTableModel, public GridSurface {
   Q_DECLARE_TR_FUNCTIONS(GridModel)
@@ -78,4 +78,4 @@ class GridModel : public QAbstractTableModel, public GridSurface {
   QColor markedBack_, markedText_;
 };
 
-}  // namespace grid
+}  // namespace workbench::grid

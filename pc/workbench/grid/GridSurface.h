@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace grid {
+namespace workbench::grid {
 
 enum class CheckMark { None, Unchecked, Checked };
 
@@ -44,4 +44,4 @@ class ClipboardPort {
   virtual void SetText(const std::string& text) = 0;
 };
 
-}  // namespace grid
+}  // namespace workbench::grid

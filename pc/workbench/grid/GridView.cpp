@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace grid {
+namespace workbench::grid {
 
 namespace {
 
@@ -301,4 +301,4 @@ void QtClipboardPort::SetText(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-}  // namespace grid
+}  // namespace workbench::grid

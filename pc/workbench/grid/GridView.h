@@ -18,7 +18,7 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 
-namespace grid {
+namespace workbench::grid {
 
 class GridView : public QTableView {
  public:
@@ -77,4 +77,4 @@ class QtClipboardPort : public ClipboardPort {
   void SetText(const std::string& text) override;
 };
 
-}  // namespace grid
+}  // namespace workbench::grid

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace grid {
+namespace workbench::grid {
 
 class GridWindow : public workbench::EditorWindow {
  public:
@@ -57,4 +57,4 @@ class GridWindow : public workbench::EditorWindow {
   PopupPort popup_;
 };
 
-}  // namespace grid
+}  // namespace workbench::grid

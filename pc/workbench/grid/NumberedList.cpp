@@ -3,7 +3,7 @@
 #include <cctype>
 #include <limits>
 
-namespace grid {
+namespace workbench::grid {
 
 std::int32_t EntryNumber(const std::string& entry) {
   std::size_t i = 0;
@@ -26,4 +26,4 @@ std::int32_t FindEntry(const std::vector<std::string>& entries, std::int32_t num
 
 std::string NumberedEntry(std::int32_t number, const std::string& text) { return std::to_string(number) + ". " + text; }
 
-}  // namespace grid
+}  // namespace workbench::grid

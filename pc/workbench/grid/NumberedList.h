@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace grid {
+namespace workbench::grid {
 
 std::int32_t EntryNumber(const std::string& entry);
 std::int32_t FindEntry(const std::vector<std::string>& entries, std::int32_t number);
 // "n. text"
 std::string NumberedEntry(std::int32_t number, const std::string& text);
 
-}  // namespace grid
+}  // namespace workbench::grid

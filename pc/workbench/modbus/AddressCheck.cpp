@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool CheckDuplicateAddresses(const CModbusTable& table, std::int16_t protocol, s
   return found;
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

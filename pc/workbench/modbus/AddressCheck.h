@@ -6,7 +6,7 @@
 
 class CModbusTable;
 
-namespace modbus {
+namespace workbench::modbus {
 
 // "Coil Status", "Input Status", "Holding Register", "Input Register"; empty for other codes.
 std::string GetRegTypeName(std::uint8_t regType);
@@ -22,4 +22,4 @@ bool IsAddressOverlap(std::int32_t address1, std::int32_t address2, std::uint8_t
 // header line; true when a clash was found.
 bool CheckDuplicateAddresses(const CModbusTable& table, std::int16_t protocol, std::string& text);
 
-}  // namespace modbus
+}  // namespace workbench::modbus

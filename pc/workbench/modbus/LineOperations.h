@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace modbus {
+namespace workbench::modbus {
 
 class ModbusSetup;
 
@@ -24,7 +24,7 @@ class LineOperations {
   struct Places {
     ModbusSetup& window;
     LineDialogPort& dialogs;
-    grid::ClipboardPort& clipboard;
+    workbench::grid::ClipboardPort& clipboard;
     // Runs as an option dialog loads, with its form name (the help topic); may be empty.
     std::function<void(const std::string& form)> dialogLoaded;
   };
@@ -59,4 +59,4 @@ class LineOperations {
   std::int32_t copyLast_ = 0;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

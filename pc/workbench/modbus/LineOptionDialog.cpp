@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace modbus {
+namespace workbench::modbus {
 
 std::int32_t ReadDialogNumber(const std::string& text) {
   std::string packed;
@@ -97,4 +97,4 @@ void LineOptionDialog::PressOK() {
   }
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace modbus {
+namespace workbench::modbus {
 
 enum class LineDialogKind { Copy, Paste, Delete };
 
@@ -104,4 +104,4 @@ class LineDialogPort {
   virtual void ShowModal(LineOptionDialog& dialog) = 0;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

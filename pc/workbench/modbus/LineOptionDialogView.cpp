@@ -11,7 +11,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
@@ -164,4 +164,4 @@ void QtLineDialogPort::ShowModal(LineOptionDialog& dialog) {
   view.exec();
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace modbus {
+namespace workbench::modbus {
 
 class LineOptionDialogView : public QDialog {
  public:
@@ -45,4 +45,4 @@ class QtLineDialogPort : public LineDialogPort {
   QWidget* owner_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -3,14 +3,14 @@
 #include "ComboBoxTypeLib.h"
 #include "NumberedList.h"
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
 bool has(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 void addNumbered(std::vector<std::string>& list, std::int32_t count, const std::string& middle) {
-  for (std::int32_t i = 1; i <= count; ++i) list.push_back(grid::NumberedEntry(i, middle + std::to_string(i)));
+  for (std::int32_t i = 1; i <= count; ++i) list.push_back(workbench::grid::NumberedEntry(i, middle + std::to_string(i)));
 }
 
 }  // namespace
@@ -76,4 +76,4 @@ std::uint8_t AdjustParamDataType(std::int32_t paramId, std::int16_t peakNr, std:
   return type;
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

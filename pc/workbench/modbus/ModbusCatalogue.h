@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace modbus {
+namespace workbench::modbus {
 
 const std::vector<std::string>& RegTypeEntries();   // "0. Coil Status (RW)" ... "3. Input Register (R)"
 const std::vector<std::string>& DataTypeEntries();  // "0. Bit" ... "3. Float"
@@ -29,4 +29,4 @@ std::uint8_t GetParamDataType(const std::string& entry);
 std::uint8_t GetParamChanType(const std::string& entry);
 // Parameters 12004 to 12015 name another parameter in the peak number: 1-100 an integer, 101-1019 a float.
 std::uint8_t AdjustParamDataType(std::int32_t paramId, std::int16_t peakNr, std::uint8_t type);
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -14,17 +14,17 @@
 #include <cmath>
 #include <exception>
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
-using grid::Column;
-using grid::ColumnKind;
-using grid::Converter;
+using workbench::grid::Column;
+using workbench::grid::ColumnKind;
+using workbench::grid::Converter;
 
 // The leading number of a list cell as a byte; a list holds no other.
 std::uint8_t leadingByte(const std::string& text) {
-  return static_cast<std::uint8_t>(std::clamp(grid::EntryNumber(text), 0, 255));
+  return static_cast<std::uint8_t>(std::clamp(workbench::grid::EntryNumber(text), 0, 255));
 }
 
 // The option button for a stored code; a code that names no button keeps the one chosen before.
@@ -49,8 +49,8 @@ ModbusSetup::~ModbusSetup() = default;
 
 // ---- the grid descriptor ----
 
-grid::GridRules ModbusSetup::Rules() const {
-  grid::GridRules rules;
+workbench::grid::GridRules ModbusSetup::Rules() const {
+  workbench::grid::GridRules rules;
   rules.rowLimit = kGridRows;
   rules.wrapColumn = kActive;
   // The line operations are the window's own (LineOperations), with their option dialogs: the
@@ -64,13 +64,13 @@ std::vector<Column> ModbusSetup::Columns() const {
       {"#", ColumnKind::Number, 500},
       {"Active", ColumnKind::Check, 700},
       {"Register Type", ColumnKind::List, 2000},
-      {"Register #", ColumnKind::Text, 1100, Converter::PositiveLong, grid::UnsignedKey},
+      {"Register #", ColumnKind::Text, 1100, Converter::PositiveLong, workbench::grid::UnsignedKey},
       {"Data Type", ColumnKind::List, 1200},
       {"Parameter ID.", ColumnKind::List, 6000},
       {"Channel", ColumnKind::List, 1500},
-      {"Peak#", ColumnKind::Text, 800, Converter::PositiveInteger, grid::UnsignedKey},
+      {"Peak#", ColumnKind::Text, 800, Converter::PositiveInteger, workbench::grid::UnsignedKey},
   };
-  for (Column& c : columns) c.preset = grid::ListPreset::ByPosition;
+  for (Column& c : columns) c.preset = workbench::grid::ListPreset::ByPosition;
   return columns;
 }
 
@@ -81,7 +81,7 @@ bool ModbusSetup::RecordInUse(std::int32_t record) const {
   return reg->Enabled() || reg->ModbusReg() != -1;
 }
 
-void ModbusSetup::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void ModbusSetup::ShowCell(workbench::grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto reg = p_.root.DMBTable()->Reg(record);
   if (!reg) return;
   switch (col) {
@@ -117,7 +117,7 @@ void ModbusSetup::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int
   }
 }
 
-void ModbusSetup::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void ModbusSetup::GetLUISingleCell(workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
   const auto reg = p_.root.DMBTable()->Reg(row);
   if (!reg) return;
   const std::string& text = grid.Text(row, col);
@@ -128,7 +128,7 @@ void ModbusSetup::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std
     case kRegister: reg->ModbusReg(ToPositiveLong(CellValue{text})); break;
     case kDataType: reg->MODBUSDataType(leadingByte(text)); break;
     case kParam: {
-      reg->ParamID(grid::EntryNumber(text));
+      reg->ParamID(workbench::grid::EntryNumber(text));
       std::uint8_t type = 0, chan = 0;
       if (readKept(grid.Data(row, col), type, chan)) {
         reg->ParamDataType(type);
@@ -146,7 +146,7 @@ void ModbusSetup::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std
   reg->ParamDataType(AdjustParamDataType(reg->ParamID(), reg->PeakNr(), reg->ParamDataType()));
 }
 
-std::vector<std::string> ModbusSetup::ListEntries(const grid::GridEditor& grid, std::int32_t row,
+std::vector<std::string> ModbusSetup::ListEntries(const workbench::grid::GridEditor& grid, std::int32_t row,
                                                   std::int32_t col) const {
   switch (col) {
     case kRegType: return RegTypeEntries();
@@ -168,7 +168,7 @@ std::vector<std::string> ModbusSetup::ListEntries(const grid::GridEditor& grid, 
   }
 }
 
-std::int32_t ModbusSetup::ListOpenIndex(const grid::GridEditor& grid, std::int32_t row, std::int32_t col,
+std::int32_t ModbusSetup::ListOpenIndex(const workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col,
                                         std::int32_t preset) const {
   const auto reg = p_.root.DMBTable()->Reg(row);
   if (col == kDataType && reg && reg->RegType() <= 1) return 0;  // coils and inputs hold bits
@@ -176,14 +176,14 @@ std::int32_t ModbusSetup::ListOpenIndex(const grid::GridEditor& grid, std::int32
     if (!grid.Data(row, col).empty()) return 0;
     const std::string& text = grid.Text(row, col);
     const std::int32_t index = text.empty() ? 0
-                                            : FindParamListIndex(params_, grid::EntryNumber(text),
+                                            : FindParamListIndex(params_, workbench::grid::EntryNumber(text),
                                                                  reg ? reg->ParamDataType() : std::uint8_t{0});
     return std::max(index, 0);
   }
   return preset;
 }
 
-void ModbusSetup::CloseWriteBack(grid::GridEditor& grid) { p_.root.DMBTable()->SetUnused(grid.Rows() - 1); }
+void ModbusSetup::CloseWriteBack(workbench::grid::GridEditor& grid) { p_.root.DMBTable()->SetUnused(grid.Rows() - 1); }
 
 bool ModbusSetup::Running() const { return workbench::RunGoing(p_.root); }
 
@@ -374,4 +374,4 @@ void ModbusSetup::TransModeClicked(int index) {
   if (tabView_) tabView_->ShowSettings(tab_);
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

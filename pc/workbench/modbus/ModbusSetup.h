@@ -19,7 +19,7 @@ class CAppStatusGUI;
 class CModbusRegister;
 class IInstrument;
 
-namespace modbus {
+namespace workbench::modbus {
 
 // The controls of "Process Settings". An option holds the index of its chosen button, -1 for none.
 struct SettingsTab {
@@ -50,7 +50,7 @@ inline constexpr const char* kSevenBitsRtuWarning = "The combination of 7 data b
 inline constexpr const char* kSlaveAddressMessage = "Slave address must be in the range 1..247";
 inline constexpr const char* kTitle = "Modbus Setup";
 
-class ModbusSetup : public grid::GridDescriptor {
+class ModbusSetup : public workbench::grid::GridDescriptor {
  public:
   // The grid's columns.
   enum : std::int32_t { kActive = 1, kRegType, kRegister, kDataType, kParam, kChannel, kPeak };
@@ -69,7 +69,7 @@ class ModbusSetup : public grid::GridDescriptor {
   ModbusSetup(const ModbusSetup&) = delete;
   ModbusSetup& operator=(const ModbusSetup&) = delete;
 
-  grid::GridEditor& Grid() { return grid_; }
+  workbench::grid::GridEditor& Grid() { return grid_; }
   SettingsTab& Tab() { return tab_; }
   void AttachTab(SettingsTabView* view) { tabView_ = view; }
 
@@ -100,15 +100,15 @@ class ModbusSetup : public grid::GridDescriptor {
   void FillLocationCombo(std::int16_t kind);
 
   // The grid descriptor.
-  grid::GridRules Rules() const override;
-  std::vector<grid::Column> Columns() const override;
+  workbench::grid::GridRules Rules() const override;
+  std::vector<workbench::grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  std::int32_t ListOpenIndex(const grid::GridEditor& grid, std::int32_t row, std::int32_t col,
+  void ShowCell(workbench::grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
+  std::int32_t ListOpenIndex(const workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col,
                              std::int32_t preset) const override;
-  void CloseWriteBack(grid::GridEditor& grid) override;
+  void CloseWriteBack(workbench::grid::GridEditor& grid) override;
   bool Running() const override;
   void SetModified() override;
   void ContextMenu(const std::string& menu) override;
@@ -120,7 +120,7 @@ class ModbusSetup : public grid::GridDescriptor {
   std::int32_t storeSettings();
 
   Places p_;
-  grid::GridEditor grid_;
+  workbench::grid::GridEditor grid_;
   SettingsTab tab_;
   // The tab as the last fill or write-back left it: only a field the user changed since is checked
   // and written back.
@@ -134,4 +134,4 @@ class ModbusSetup : public grid::GridDescriptor {
   std::vector<ComRef<CModbusRegister>> copyBuffer_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

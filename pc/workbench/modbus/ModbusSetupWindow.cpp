@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
@@ -50,7 +50,7 @@ ModbusSetupWidget::ModbusSetupWidget(ModbusSetup& logic, QWidget* parent) : QWid
   tabs_->addTab(buildSettings(), tr("Process Settings"));
   auto* registers = new QWidget(tabs_);
   auto* gridLayout = new QVBoxLayout(registers);
-  view_ = std::make_unique<grid::GridView>(logic.Grid(), registers);
+  view_ = std::make_unique<workbench::grid::GridView>(logic.Grid(), registers);
   gridLayout->addWidget(view_.get());
   // The catalogue's hundreds of entries drop down below the cell as a scrolled list, as a
   // drop-down list does, rather than over the whole screen.
@@ -210,7 +210,7 @@ void ModbusSetupWidget::resizeEvent(QResizeEvent* event) {
   if (logic_) logic_->Grid().Resized();
 }
 
-ModbusSetupEditor::ModbusSetupEditor(ModbusSetup::Places places, grid::ClipboardPort& clipboard, PopupPort popup,
+ModbusSetupEditor::ModbusSetupEditor(ModbusSetup::Places places, workbench::grid::ClipboardPort& clipboard, PopupPort popup,
                                      LineDialogPort& dialogs, std::function<void(const std::string&)> dialogLoaded)
     : GridWindow(FormKind::ModbusTable, clipboard, std::move(popup)),
       logic_([this, &places] {
@@ -237,4 +237,4 @@ bool ModbusSetupEditor::QueryUnload() {
 
 void ModbusSetupEditor::Show() { workbench::ShowInFrame(*this, widget_); }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

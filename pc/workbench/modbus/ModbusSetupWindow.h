@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 
-namespace modbus {
+namespace workbench::modbus {
 
 class ModbusSetupWidget : public QWidget, public SettingsTabView {
  public:
@@ -29,7 +29,7 @@ class ModbusSetupWidget : public QWidget, public SettingsTabView {
   void ReadSettings(SettingsTab& tab) override;
 
   QTabWidget* Tabs() const { return tabs_; }
-  grid::GridView& GridView() { return *view_; }
+  workbench::grid::GridView& GridView() { return *view_; }
   // The window loses its logic before the logic goes.
   void Detach();
 
@@ -42,7 +42,7 @@ class ModbusSetupWidget : public QWidget, public SettingsTabView {
 
   ModbusSetup* logic_;
   QTabWidget* tabs_ = nullptr;
-  std::unique_ptr<grid::GridView> view_;
+  std::unique_ptr<workbench::grid::GridView> view_;
   QLineEdit* slave_ = nullptr;
   QLineEdit* reset_ = nullptr;
   QButtonGroup* protocol_ = nullptr;
@@ -61,9 +61,9 @@ class ModbusSetupWidget : public QWidget, public SettingsTabView {
 // frmModbusTable as the frame reaches it: loads as the window does (lists, fill, copy buffer), and
 // writes back when it closes. The Edit menu's line operations are the window's own, with their
 // option dialogs shown through `dialogs`.
-class ModbusSetupEditor : public grid::GridWindow {
+class ModbusSetupEditor : public workbench::grid::GridWindow {
  public:
-  ModbusSetupEditor(ModbusSetup::Places places, grid::ClipboardPort& clipboard, PopupPort popup,
+  ModbusSetupEditor(ModbusSetup::Places places, workbench::grid::ClipboardPort& clipboard, PopupPort popup,
                     LineDialogPort& dialogs, std::function<void(const std::string& form)> dialogLoaded = {});
   ~ModbusSetupEditor() override;
 
@@ -89,4 +89,4 @@ class ModbusSetupEditor : public grid::GridWindow {
   QPointer<ModbusSetupWidget> widget_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -8,7 +8,7 @@
 #include <QMdiSubWindow>
 #include <QScrollArea>
 
-namespace modbus {
+namespace workbench::modbus {
 
 ModbusWindows::ModbusWindows(Places places, workbench::WindowRegistry& registry)
     : p_(std::move(places)), registry_(registry), lineDialogs_(&p_.main) {}
@@ -39,4 +39,4 @@ std::shared_ptr<workbench::EditorWindow> ModbusWindows::makeWindow(const workben
   return window;
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -16,7 +16,7 @@ namespace workbench {
 class MainWindow;
 }
 
-namespace modbus {
+namespace workbench::modbus {
 
 class ModbusWindows {
  public:
@@ -36,8 +36,8 @@ class ModbusWindows {
 
   Places p_;
   workbench::WindowRegistry& registry_;
-  grid::QtClipboardPort clipboard_;
+  workbench::grid::QtClipboardPort clipboard_;
   QtLineDialogPort lineDialogs_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -3,7 +3,7 @@
 #include "IInstrument.h"
 #include "WizardDefaults.h"
 
-namespace modbus {
+namespace workbench::modbus {
 
 using workbench::MsgButtons;
 using workbench::MsgIcon;
@@ -91,4 +91,4 @@ void ModbusWizardDialog::Ok() {
   bOK = true;
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

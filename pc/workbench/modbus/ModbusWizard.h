@@ -11,7 +11,7 @@
 
 class IInstrument;
 
-namespace modbus {
+namespace workbench::modbus {
 
 // The dialog's controls. Each option group holds the index of its chosen button.
 struct WizardChoices {
@@ -65,4 +65,4 @@ std::vector<WizardNotice> NoticesOf(const MapResult& result);
 // The first line of the refusal for the marked channels, then LF and the request.
 std::string EmptyPeakTablesMessage(const std::array<bool, 4>& marked);
 
-}  // namespace modbus
+}  // namespace workbench::modbus

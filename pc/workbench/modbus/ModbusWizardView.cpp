@@ -12,7 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace modbus {
+namespace workbench::modbus {
 
 using workbench::named;
 
@@ -132,4 +132,4 @@ bool RunModbusWizard(IInstrument& root, workbench::MessagePort& messages, QWidge
   return dialog.bOK;
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

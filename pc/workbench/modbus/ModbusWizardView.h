@@ -13,7 +13,7 @@ class QAbstractButton;
 class QCheckBox;
 class QRadioButton;
 
-namespace modbus {
+namespace workbench::modbus {
 
 class ModbusWizardView : public QDialog {
  public:
@@ -55,4 +55,4 @@ class WithModbusWizard : public workbench::ForwardingWizards {
   std::function<bool()> modbusWizard_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

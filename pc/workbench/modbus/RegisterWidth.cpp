@@ -1,6 +1,6 @@
 #include "RegisterWidth.h"
 
-namespace modbus {
+namespace workbench::modbus {
 
 std::int64_t GetNextRegAddress(std::int64_t address, std::int32_t regType, std::int32_t dataType,
                                std::int16_t protocol) {
@@ -9,4 +9,4 @@ std::int64_t GetNextRegAddress(std::int64_t address, std::int32_t regType, std::
   return address + (dataType == 2 || dataType == 3 ? 2 : 1);
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -8,7 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
@@ -353,4 +353,4 @@ void InstrumentMapSink::Write(std::int32_t row, const MapRow& v) {
   reg->PeakNr(static_cast<std::int16_t>(v.peak));
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

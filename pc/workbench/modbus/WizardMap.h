@@ -10,7 +10,7 @@
 
 class IInstrument;
 
-namespace modbus {
+namespace workbench::modbus {
 
 // The wizard's choices and the group bases that SetGroupBaseAddresses fills (0 where the convention
 // has none).
@@ -121,4 +121,4 @@ class InstrumentMapSink : public MapRowSink {
   IInstrument& root_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -15,7 +15,7 @@
 
 class IInstrument;
 
-namespace dataio {
+namespace workbench::dataio {
 class ReprocessListReader;
 }
 

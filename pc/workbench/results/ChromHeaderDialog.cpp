@@ -13,7 +13,7 @@
 #include <cmath>
 #include <functional>
 
-namespace results {
+namespace workbench::results {
 
 namespace {
 
@@ -163,4 +163,4 @@ void ChromHeaderDialog::closed() {
   p_.gui.Show().ChromHeader(false);
 }
 
-}  // namespace results
+}  // namespace workbench::results

@@ -16,7 +16,7 @@ class QDialog;
 class QLabel;
 class QWidget;
 
-namespace results {
+namespace workbench::results {
 
 // The full month name of month 1-12 in the user's language (QLocale's default); "0" for any other.
 std::string MonthName(std::int32_t month);
@@ -61,4 +61,4 @@ class ChromHeaderDialog : public workbench::ChromHeaderView {
   bool loaded_ = false;
 };
 
-}  // namespace results
+}  // namespace workbench::results

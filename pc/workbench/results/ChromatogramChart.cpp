@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace results {
+namespace workbench::results {
 
 namespace {
 
@@ -608,4 +608,4 @@ void ChromatogramChart::resizeEvent(QResizeEvent* event) {
   Redraw();
 }
 
-}  // namespace results
+}  // namespace workbench::results

@@ -31,7 +31,7 @@ class QPainter;
 class QRubberBand;
 class QValueAxis;
 
-namespace results {
+namespace workbench::results {
 
 // The chart kit's tool types of the roles: line drawing and annotation.
 constexpr int kLineTool = 3;
@@ -133,4 +133,4 @@ class ChromatogramChart : public QChartView, public ChromatogramSurface {
   AxisRange dragTime_, dragMv_;
 };
 
-}  // namespace results
+}  // namespace workbench::results

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace results {
+namespace workbench::results {
 
 class ChromatogramLink {
  public:
@@ -60,4 +60,4 @@ class ChromatogramSurface {
   virtual double HeightTwips() const = 0;
 };
 
-}  // namespace results
+}  // namespace workbench::results

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace results {
+namespace workbench::results {
 
 namespace {
 
@@ -141,4 +141,4 @@ void ChromatogramResults::placeWindowMarkers(const ChromatogramView& view) {
   for (std::size_t j = 0; j < pair.end.size() && j < ends.size(); ++j) pair.end[j] = {ends[j].x + dx, bottom + d2};
 }
 
-}  // namespace results
+}  // namespace workbench::results

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace results {
+namespace workbench::results {
 
 class ChromatogramView;
 
@@ -121,4 +121,4 @@ class ChromatogramResults {
   ChartText text_;
 };
 
-}  // namespace results
+}  // namespace workbench::results

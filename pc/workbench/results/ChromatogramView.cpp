@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace results {
+namespace workbench::results {
 
 namespace {
 
@@ -389,4 +389,4 @@ void ChromatogramView::InstantZoom(double factor) {
   SetTimeAxisIncrement();
 }
 
-}  // namespace results
+}  // namespace workbench::results

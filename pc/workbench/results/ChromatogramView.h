@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace results {
+namespace workbench::results {
 
 struct AxisRange {
   double min = 0;
@@ -233,4 +233,4 @@ class ChromatogramView {
   ChromatogramResults results_;
 };
 
-}  // namespace results
+}  // namespace workbench::results

@@ -7,7 +7,7 @@
 #include <limits>
 #include <variant>
 
-namespace results {
+namespace workbench::results {
 
 ChromatogramWindow::~ChromatogramWindow() {
   if (const auto feed = p_.feed.lock()) feed->Detach(*this);
@@ -292,4 +292,4 @@ workbench::PrintedChromatogram ChromatogramWindow::PrintedTrace() const {
   return trace;
 }
 
-}  // namespace results
+}  // namespace workbench::results

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace results {
+namespace workbench::results {
 
 class ChromatogramFeed;
 
@@ -160,4 +160,4 @@ class ChromatogramFeed : public IEventControlEvents {
   std::vector<ChromatogramWindow*> windows_;
 };
 
-}  // namespace results
+}  // namespace workbench::results

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace results {
+namespace workbench::results {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::int32_t LinkChromatogram::MethodRuntime(std::int32_t channel) const {
   return method ? method->Runtime() : 0;
 }
 
-}  // namespace results
+}  // namespace workbench::results

@@ -3,7 +3,7 @@
 #include "ChromatogramPorts.h"
 #include "IInstrument.h"
 
-namespace results {
+namespace workbench::results {
 
 class LinkChromatogram : public ChromatogramLink {
  public:
@@ -19,4 +19,4 @@ class LinkChromatogram : public ChromatogramLink {
   IInstrument& root_;
 };
 
-}  // namespace results
+}  // namespace workbench::results

@@ -4,7 +4,7 @@
 
 #include <QMdiSubWindow>
 
-namespace results {
+namespace workbench::results {
 
 namespace {
 // The window's size at load, in twips.
@@ -64,4 +64,4 @@ std::shared_ptr<MdiChromatogramWindow> MdiChromatogramWindows::make() {
   return window;
 }
 
-}  // namespace results
+}  // namespace workbench::results

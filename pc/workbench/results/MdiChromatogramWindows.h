@@ -17,7 +17,7 @@ namespace workbench {
 class MainWindow;
 }
 
-namespace results {
+namespace workbench::results {
 
 class MdiChromatogramWindow : public ChromatogramWindow {
  public:
@@ -60,4 +60,4 @@ class MdiChromatogramWindows {
   std::function<void()> doubleClick_;
 };
 
-}  // namespace results
+}  // namespace workbench::results

@@ -162,7 +162,7 @@ void MainModule::Shutdown() {
   if (p_.engine.Running()) p_.engine.Shutdown();
   p_.session.Shutdown();
   p_.hooks.ReleaseGlobals();
-  SingletonManager::ReleaseCalibChangeList();
+  calibration::SingletonManager::ReleaseCalibChangeList();
 }
 
 }  // namespace workbench

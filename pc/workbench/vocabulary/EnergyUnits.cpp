@@ -1,6 +1,6 @@
 #include "EnergyUnits.h"
 
-namespace dataio {
+namespace workbench::dataio {
 
 int EnergyDecimals(EnergyUnitRule rule, std::int32_t code) {
   switch (rule) {
@@ -27,4 +27,4 @@ EnergyFamily EnergyFamilyOf(std::int32_t methodMode) {
   return EnergyFamily::None;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace dataio {
+namespace workbench::dataio {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string GeneralNumber(double value, bool single, const NumberStyle& style, b
   return text;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

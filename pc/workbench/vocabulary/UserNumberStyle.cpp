@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-namespace dataio {
+namespace workbench::dataio {
 
 NumberStyle UserNumberStyle() {
   NumberStyle style;
@@ -10,4 +10,4 @@ NumberStyle UserNumberStyle() {
   return style;
 }
 
-}  // namespace dataio
+}  // namespace workbench::dataio

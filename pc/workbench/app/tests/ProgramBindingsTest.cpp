@@ -122,11 +122,11 @@ TEST(ProgramBindings, AllAutomationDocumentsIsNotAnswerOfPrinted) {
 TEST(ProgramBindings, AQueuedStartDisablesStartAndDownloadAtOnce) {
   MenuState menus;
   SetMenusByRunMode(menus, frametest::FullyConfigured(armControl));
-  ControlFacts facts;
+  control::ControlFacts facts;
   facts.appRunMode = armControl;
   facts.instrumentState = isINST_STATE_READY;
   frametest::QuietFrameView view;
-  ControlMenus controlMenus({[&facts] { return facts; }, menus, view});
+  control::ControlMenus controlMenus({[&facts] { return facts; }, menus, view});
   controlMenus.ControlMainMenu(0);
   ASSERT_TRUE(menus.enabled("mnuControlStart"));
   ASSERT_TRUE(menus.enabled("mnuControlDownload"));
@@ -310,13 +310,13 @@ struct RecordingChromData {
 };
 
 TEST(ProgramBindings, TheRunCycleDrawsEachResultOnEveryWindow) {
-  const std::pair<ResultsDrawing, const char*> rows[] = {
-      {ResultsDrawing::ClearForReprocess, "ClearChannelsForReprocess -1"},
-      {ResultsDrawing::PeakAnnotations, "DrawPeakAnnotations -1"},
-      {ResultsDrawing::PeakMarkers, "DrawPeakMarkers -1"},
-      {ResultsDrawing::Baselines, "DrawBaselines -1"},
-      {ResultsDrawing::PeakWindowMarkers, "DrawPeakWindowMarkers -1"},
-      {ResultsDrawing::ChartTexts, "DisplayChartTexts -1"},
+  const std::pair<control::ResultsDrawing, const char*> rows[] = {
+      {control::ResultsDrawing::ClearForReprocess, "ClearChannelsForReprocess -1"},
+      {control::ResultsDrawing::PeakAnnotations, "DrawPeakAnnotations -1"},
+      {control::ResultsDrawing::PeakMarkers, "DrawPeakMarkers -1"},
+      {control::ResultsDrawing::Baselines, "DrawBaselines -1"},
+      {control::ResultsDrawing::PeakWindowMarkers, "DrawPeakWindowMarkers -1"},
+      {control::ResultsDrawing::ChartTexts, "DisplayChartTexts -1"},
   };
   for (const auto& [what, call] : rows) {
     SCOPED_TRACE(call);

@@ -52,9 +52,9 @@ struct WorkbenchAppWindowKinds : ::testing::Test {
   frametest::RecordingMessages messages;
   frametest::MapSettings settings;
   frametest::FakeDateTimeClock clock;
-  results::LinkChromatogram chromatogramLink{*instrument};
-  std::shared_ptr<results::ChromatogramFeed> feed =
-      std::make_shared<results::ChromatogramFeed>(chromatogramLink, nullptr, nullptr);
+  workbench::results::LinkChromatogram chromatogramLink{*instrument};
+  std::shared_ptr<workbench::results::ChromatogramFeed> feed =
+      std::make_shared<workbench::results::ChromatogramFeed>(chromatogramLink, nullptr, nullptr);
   ProgramWindowKinds kinds{{main, *instrument, gui, link, messages, settings, clock, chromatogramLink, feed,
                             [] { return std::string("Kelda Workbench"); }, [] { return std::string("Kelda GC"); },
                             [](const std::string&) {}, [](std::int32_t, std::int32_t, const EventData&) { return 0; },
@@ -80,13 +80,13 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        "Instrument Status", 318},
       {FormKind::InstMethod, Made::ByRow, "workbench::method::InstrumentSetupEditor", "frmMethod", "Instrument Setup",
        163},
-      {FormKind::InstChanChrom1, Made::AsChannelWindow, "results::MdiChromatogramWindow", "frmChannelData",
+      {FormKind::InstChanChrom1, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
        "Channel 1: ", 156},
-      {FormKind::InstChanChrom2, Made::AsChannelWindow, "results::MdiChromatogramWindow", "frmChannelData",
+      {FormKind::InstChanChrom2, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
        "Channel 2: ", 156},
-      {FormKind::InstChanChrom3, Made::AsChannelWindow, "results::MdiChromatogramWindow", "frmChannelData",
+      {FormKind::InstChanChrom3, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
        "Channel 3: ", 156},
-      {FormKind::InstChanChrom4, Made::AsChannelWindow, "results::MdiChromatogramWindow", "frmChannelData",
+      {FormKind::InstChanChrom4, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
        "Channel 4: ", 156},
       {FormKind::IntegrationReport, Made::ByRow, "workbench::IntegrationReportWindow", "frmPEKRReport",
        "Integration Report", 330},
@@ -95,13 +95,13 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        "Integration Events: Channel 1", 165},
       {FormKind::PkTable, Made::ByRow, "workbench::method::MethodTableWindow", "frmMetPkTable",
        "Peak Identification / Calibration: Channel 1", 188},
-      {FormKind::AppNorm, Made::ByRow, "gasquality::NormWindow", "frmAppDefault", "Normalization Table", 229},
-      {FormKind::EMMet, Made::ByRow, "gasquality::CalorificWindow", "frmAppEM", "Calorific Power", 230},
-      {FormKind::AppIO, Made::ByRow, "appsettings::IoWindow", "frmAppIO", "Analog Outputs", 236},
-      {FormKind::AppVerf, Made::ByRow, "appsettings::IoWindow", "frmAppVerf", "Verification Check", 234},
-      {FormKind::AppAlarm, Made::ByRow, "appsettings::IoWindow", "frmAppAlarm", "Alarms", 235},
-      {FormKind::AppLUI, Made::ByRow, "appsettings::LcdWindow", "frmAppLUI", "User Interface (LCD)", 241},
-      {FormKind::ModbusTable, Made::ByRow, "modbus::ModbusSetupEditor", "frmModbusTable", "Modbus Setup", 250},
+      {FormKind::AppNorm, Made::ByRow, "workbench::gasquality::NormWindow", "frmAppDefault", "Normalization Table", 229},
+      {FormKind::EMMet, Made::ByRow, "workbench::gasquality::CalorificWindow", "frmAppEM", "Calorific Power", 230},
+      {FormKind::AppIO, Made::ByRow, "workbench::appsettings::IoWindow", "frmAppIO", "Analog Outputs", 236},
+      {FormKind::AppVerf, Made::ByRow, "workbench::appsettings::IoWindow", "frmAppVerf", "Verification Check", 234},
+      {FormKind::AppAlarm, Made::ByRow, "workbench::appsettings::IoWindow", "frmAppAlarm", "Alarms", 235},
+      {FormKind::AppLUI, Made::ByRow, "workbench::appsettings::LcdWindow", "frmAppLUI", "User Interface (LCD)", 241},
+      {FormKind::ModbusTable, Made::ByRow, "workbench::modbus::ModbusSetupEditor", "frmModbusTable", "Modbus Setup", 250},
       {FormKind::MetAdvanced, Made::ByRow, "workbench::method::AdvancedSettingsEditor", "frmMetAdvanced",
        "Method Advanced Settings", 226},
       {FormKind::CalibTable, Made::ByRow, "workbench::calibration::PeakCalibrationWindow", "frmMetCalCurve",
@@ -110,12 +110,12 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
       {FormKind::DateTime, Made::ByRow, "workbench::control::ClockEditor", "frmDateTime", "Date and Time settings",
        310},
       {FormKind::SiteInfo, Made::ByRow, "workbench::automation::QtSiteInfoWindow", "frmSiteInfo", "Site Info", 249},
-      {FormKind::Reprocess, Made::ByRow, "dataio::ReprocessWindow", "frmReprocess", "Setup Reprocess List", 311},
+      {FormKind::Reprocess, Made::ByRow, "workbench::dataio::ReprocessWindow", "frmReprocess", "Setup Reprocess List", 311},
       {FormKind::AnyAppReport, Made::ByRow, "workbench::ApplicationReportWindow", "frmAnyAppReport",
        "Application Report", 538},
-      {FormKind::TimedRelays, Made::ByRow, "appsettings::IoWindow", "frmAppTimedRelays", "Timed Relays", 238},
-      {FormKind::AppAnIn, Made::ByRow, "appsettings::IoWindow", "frmAppAnIn", "Analog Inputs", 239},
-      {FormKind::AppDigIn, Made::ByRow, "appsettings::IoWindow", "frmAppDigIn", "Digital Inputs", 240},
+      {FormKind::TimedRelays, Made::ByRow, "workbench::appsettings::IoWindow", "frmAppTimedRelays", "Timed Relays", 238},
+      {FormKind::AppAnIn, Made::ByRow, "workbench::appsettings::IoWindow", "frmAppAnIn", "Analog Inputs", 239},
+      {FormKind::AppDigIn, Made::ByRow, "workbench::appsettings::IoWindow", "frmAppDigIn", "Digital Inputs", 240},
       {FormKind::MetProperties, Made::ByRow, "workbench::method::MethodPropertiesEditor", "frmMetProperties",
        "Method Properties", 227},
       {FormKind::UpdateCalLevel, Made::ByRow, "workbench::method::MethodTableWindow", "frmUpdateCalLevel",

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-using appsettings::AlarmTable;
-using appsettings::VerificationTable;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::appsettings::AlarmTable;
+using workbench::appsettings::VerificationTable;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 using iotest::Instrument;
 using iotest::Layout;
 
@@ -290,7 +290,7 @@ TEST(AlarmTable, ParameterEditorOpensOnTheStoredNumber) {
     alarm(a.inst, 1, 7, 11);
     a.g.Load();
     a.g.MouseDown(MouseButton::Left, 1, kParam);
-    ASSERT_EQ(grid::EditorKind::List, a.g.Editor().kind);
+    ASSERT_EQ(workbench::grid::EditorKind::List, a.g.Editor().kind);
     EXPECT_EQ(50u, a.g.Editor().entries.size());
     EXPECT_EQ("11. Act.hv.ideal", a.g.Editor().entries[static_cast<std::size_t>(a.g.Editor().index)]);
   });
@@ -310,7 +310,7 @@ TEST(AlarmTable, TypesTheListLacksAreKeptUntilEdited) {
       inst.firmware(kWithInvertRelay);
       AlarmTable alarms(*inst.root, inst.gui, inst.io);
       VerificationTable checks(*inst.root, inst.gui);
-      GridEditor g(c.alarms ? static_cast<grid::GridDescriptor&>(alarms) : checks);
+      GridEditor g(c.alarms ? static_cast<workbench::grid::GridDescriptor&>(alarms) : checks);
       const auto type = [&] { return c.alarms ? inst.app()->AlarmerComp(1)->ParamType() : inst.app()->VerfComp(1)->ParamType(); };
       const auto comp = [&] {
         return c.alarms ? std::int32_t{inst.app()->AlarmerComp(1)->CompID()} : inst.app()->VerfComp(1)->CompID();

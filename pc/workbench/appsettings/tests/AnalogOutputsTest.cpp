@@ -10,9 +10,9 @@
 
 #include <functional>
 
-using appsettings::AnalogOutputsTable;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::appsettings::AnalogOutputsTable;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 using iotest::Instrument;
 
 namespace {

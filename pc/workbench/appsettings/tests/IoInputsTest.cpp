@@ -14,10 +14,10 @@
 #include <fstream>
 #include <sstream>
 
-using appsettings::AnalogInputsTable;
-using appsettings::DigitalInputsTable;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::appsettings::AnalogInputsTable;
+using workbench::appsettings::DigitalInputsTable;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 using iotest::Instrument;
 using iotest::Layout;
 
@@ -161,7 +161,7 @@ TEST(DigitalInputs, FunctionListFollowsTheStreamSelector) {
         g.GetLUI();
         EXPECT_EQ(0, inst.app()->DI(2)->DIAssignedFunction());
       } else {
-        EXPECT_EQ(c.positionOf30, grid::FindEntry(list, 30));
+        EXPECT_EQ(c.positionOf30, workbench::grid::FindEntry(list, 30));
         EXPECT_EQ("30. Execute Seq.Line 8 (level)", g.Text(2, 1));
         g.MouseDown(MouseButton::Left, 2, 1);
         EXPECT_EQ(c.positionOf30, g.Editor().index);
@@ -320,7 +320,7 @@ TEST(IoClipboard, EveryRowTheLastToo) {
     rec->HighSignal(100);
     rec->OutOnSampleType(1);
     rec->StartupSignal(4);
-    appsettings::AnalogOutputsTable table(*inst.root, inst.gui);
+    workbench::appsettings::AnalogOutputsTable table(*inst.root, inst.gui);
     GridEditor g(table);
     g.Load();
     EXPECT_EQ(fixture("analog_outputs_two.txt"), g.ClipboardText());
@@ -374,7 +374,7 @@ TEST(DigitalInputs, EveryInputShowsAndWritesBackItsOwnFunction) {
     DigitalInputsTable table(*inst.root, inst.gui, inst.io);
     GridEditor g(table);
     g.Load();
-    for (std::int32_t r = 1; r <= 3; ++r) EXPECT_EQ(before[r - 1], grid::EntryNumber(g.Text(r, 1))) << r;
+    for (std::int32_t r = 1; r <= 3; ++r) EXPECT_EQ(before[r - 1], workbench::grid::EntryNumber(g.Text(r, 1))) << r;
     const std::int32_t chosen[] = {4, 1, 5};
     for (std::int32_t r = 1; r <= 3; ++r) iotest::Choose(g, r, 1, chosen[r - 1]);
     g.GetLUI();

@@ -56,7 +56,7 @@ struct Instrument {
 };
 
 // Column `col` of the data rows.
-inline std::vector<std::string> Column(const grid::GridEditor& g, std::int32_t col) {
+inline std::vector<std::string> Column(const workbench::grid::GridEditor& g, std::int32_t col) {
   std::vector<std::string> out;
   for (std::int32_t r = 1; r < g.Rows(); ++r) out.push_back(g.Text(r, col));
   return out;
@@ -64,16 +64,16 @@ inline std::vector<std::string> Column(const grid::GridEditor& g, std::int32_t c
 
 // A click on the cell, the text box emptied, `keys` typed one by one through the column's filter,
 // then Enter.
-inline void TypeInto(grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
-  g.MouseDown(grid::MouseButton::Left, row, col);
+inline void TypeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
+  g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged("");
   g.Type(keys);
   g.EditorKey('\r');
 }
 
 // A click on a list cell, the entry at `index` chosen, then Enter.
-inline void Choose(grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
-  g.MouseDown(grid::MouseButton::Left, row, col);
+inline void Choose(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
+  g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorListIndex(index);
   g.EditorKey('\r');
 }

@@ -39,15 +39,15 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-using appsettings::IoWindow;
+using workbench::appsettings::IoWindow;
 
 struct IoWindowsShown : ::testing::Test {
   iotest::Instrument inst;
   frametest::FakeCommands commands;
   std::unique_ptr<workbench::MainWindow> main;
-  grid::QtClipboardPort clipboard;
+  workbench::grid::QtClipboardPort clipboard;
   std::vector<std::string> popups;
-  std::unique_ptr<appsettings::IoWindows> factory;
+  std::unique_ptr<workbench::appsettings::IoWindows> factory;
   std::unique_ptr<frametest::TestRegistry> registry;
   workbench::ChildWindows* windows = nullptr;
   // The kinds not built here are stand-ins that record their calls.
@@ -66,8 +66,8 @@ struct IoWindowsShown : ::testing::Test {
     main->resize(1400, 700);
     main->show();
     registry = std::make_unique<frametest::TestRegistry>(inst.gui, *main);
-    factory = std::make_unique<appsettings::IoWindows>(
-        appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
+    factory = std::make_unique<workbench::appsettings::IoWindows>(
+        workbench::appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
                                        [this](workbench::EditorWindow& w, const std::string& menu) {
                                          popups.push_back(std::string(FormName(w.kind())) + " " + menu);
                                        }},
@@ -105,7 +105,7 @@ TEST_F(IoWindowsShown, AnalogOutputsTabsGridListAndCopyToClipboard) {
   ASSERT_NE(nullptr, tabs);
   EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Settings", "Table"}));
   EXPECT_EQ(1, tabs->currentIndex());
-  grid::GridView* table = w.widget()->View();
+  workbench::grid::GridView* table = w.widget()->View();
   EXPECT_EQ(5, table->model()->rowCount());
   EXPECT_EQ(8, table->model()->columnCount());  // and the row labels' column
   EXPECT_EQ("Output 5", table->model()->headerData(4, Qt::Vertical).toString());
@@ -162,7 +162,7 @@ TEST_F(IoWindowsShown, SwitchesReachTheModelThroughGetIOPropertiesAndTheUnload) 
 TEST_F(IoWindowsShown, TypedDecimalsInTheCommaLocale) {
   frametest::UserLocale comma("de_DE");
   IoWindow& w = open(FormKind::AppAnIn);
-  grid::GridView* table = w.widget()->View();
+  workbench::grid::GridView* table = w.widget()->View();
   ASSERT_EQ(2, table->model()->rowCount());
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 2, 1));
   QLineEdit* box = w.widget()->View()->TextBox();
@@ -186,8 +186,8 @@ TEST_F(IoWindowsShown, PlainWindowsGridFollowsTheWindowsSize) {
     sub->resize(size);
     QCoreApplication::processEvents();
     const QRect grid = w.widget()->View()->geometry();
-    EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.width(), dpi) - 140, dpi), grid.width());
-    EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.height(), dpi) - 550, dpi), grid.height());
+    EXPECT_EQ(workbench::grid::TwipsToPixels(workbench::grid::PixelsToTwips(size.width(), dpi) - 140, dpi), grid.width());
+    EXPECT_EQ(workbench::grid::TwipsToPixels(workbench::grid::PixelsToTwips(size.height(), dpi) - 550, dpi), grid.height());
   }
 }
 
@@ -204,7 +204,7 @@ TEST_F(IoWindowsShown, AlarmWindowTabsTypeListAndEditMenu) {
   EXPECT_EQ(1, tabs->currentIndex());
   ASSERT_EQ(1u, w.widget()->switches.size());
   EXPECT_EQ("Alarm table enabled", w.widget()->switches[0]->text());
-  grid::GridView* table = w.widget()->View();
+  workbench::grid::GridView* table = w.widget()->View();
   EXPECT_EQ(2, table->model()->rowCount());
   ASSERT_EQ(10, table->model()->columnCount());  // and the row numbers' column
   EXPECT_EQ("Invert Relay", table->model()->headerData(9, Qt::Horizontal).toString());

@@ -116,16 +116,16 @@ int showLcd(int argc, char** argv) {
   fourDisplayRows(inst);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
-  grid::QtClipboardPort clipboard;
+  workbench::grid::QtClipboardPort clipboard;
   frametest::TestRegistry registry(inst.gui, main);
-  appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard, nullptr}, registry.registry);
+  workbench::appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard, nullptr}, registry.registry);
   registry.registry.Add(factory.Kinds());
   frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
   workbench::ChildWindows& windows = registry.windows();
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();
-  auto* window = dynamic_cast<appsettings::LcdWindow*>(&windows.Open(FormKind::AppLUI));
+  auto* window = dynamic_cast<workbench::appsettings::LcdWindow*>(&windows.Open(FormKind::AppLUI));
   if (!window) return 1;
   if (auto* sub = main.findChild<QMdiSubWindow*>("frmAppLUI")) {
     sub->move(0, 0);
@@ -154,9 +154,9 @@ int main(int argc, char** argv) {
   else fiveOutputs(inst);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
-  grid::QtClipboardPort clipboard;
+  workbench::grid::QtClipboardPort clipboard;
   frametest::TestRegistry registry(inst.gui, main);
-  appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard,
+  workbench::appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard,
                                   [&main](workbench::EditorWindow&, const std::string& menu) { main.PopupMenu(menu); }}, registry.registry);
   registry.registry.Add(factory.Kinds());
   frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
@@ -164,17 +164,17 @@ int main(int argc, char** argv) {
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();
-  auto* window = dynamic_cast<appsettings::IoWindow*>(&windows.Open(kind));
+  auto* window = dynamic_cast<workbench::appsettings::IoWindow*>(&windows.Open(kind));
   if (!window) return 1;
   window->SetLUI();
   if (auto* sub = main.findChild<QMdiSubWindow*>(alarms ? "frmAppAlarm" : "frmAppIO")) sub->move(0, 0);
   QTimer::singleShot(500, [window, popup] {
-    grid::GridView* table = window->widget()->View();
+    workbench::grid::GridView* table = window->widget()->View();
     const QRect cell = table->visualRect(table->model()->index(1, 1));
     if (popup) {
       // Where a user's right click would be: the menu pops up at the pointer.
       QCursor::setPos(table->viewport()->mapToGlobal(cell.center()));
-      window->Grid().MouseDown(grid::MouseButton::Right, 2, 2);
+      window->Grid().MouseDown(workbench::grid::MouseButton::Right, 2, 2);
     } else {
       table->setCurrentIndex(table->model()->index(1, 1));
       table->edit(table->currentIndex());

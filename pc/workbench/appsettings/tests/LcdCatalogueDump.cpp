@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto on = [&](int i) { return std::string(argv[i]) == "1"; };
-  const appsettings::LcdCatalogue catalogue({on(1), on(2), on(3), on(4)});
+  const workbench::appsettings::LcdCatalogue catalogue({on(1), on(2), on(3), on(4)});
   for (const std::string& entry : catalogue.Entries()) std::cout << entry << "\n";
   return 0;
 }

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <set>
 
-using namespace appsettings;
+using namespace workbench::appsettings;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(LcdCatalogue, EntriesUnderTheChecks) {
     EXPECT_EQ(e.front(), "0. None");
     EXPECT_EQ(e.back(), "12015. API21: History Value #stream #norm-peak");
     EXPECT_EQ(countWith(e, "ISO2016/"), c.iso2016Names);
-    EXPECT_EQ(grid::FindEntry(cat.Entries(), 2378) != 0, c.has2378);
+    EXPECT_EQ(workbench::grid::FindEntry(cat.Entries(), 2378) != 0, c.has2378);
     std::set<int> numbers;
     for (const auto& entry : e) numbers.insert(std::stoi(entry));
     EXPECT_EQ(numbers.size(), e.size()) << "no number twice";
@@ -58,7 +58,7 @@ TEST(LcdCatalogue, EntriesUnderTheChecks) {
   EXPECT_EQ(full.FindParamText(2266), "2266. Application ISO2016/ISO/GOST.Dry.Hs.v.Real");
   EXPECT_EQ(full.FindParamText(2313), "2313. Application: ISO2016/ISO/GOST/GPA/ASTM.Sat.Zmix");
   // Within the mass-molar block 2378-2381 stand before 2317.
-  EXPECT_LT(grid::FindEntry(full.Entries(), 2381), grid::FindEntry(full.Entries(), 2317));
+  EXPECT_LT(workbench::grid::FindEntry(full.Entries(), 2381), workbench::grid::FindEntry(full.Entries(), 2317));
   EXPECT_EQ(LcdCatalogue(all(false)).FindParamText(2266), "2266. Application ISO/GOST.Dry.Hs.v.Real");
 }
 
@@ -79,12 +79,12 @@ TEST(LcdCatalogue, ChecksFromTheInstrumentFirmware) {
 TEST(LcdCatalogue, Lookups) {
   const LcdCatalogue cat(all(false));
   EXPECT_EQ(cat.FindParamText(0), "0. None");
-  EXPECT_EQ(grid::FindEntry(cat.Entries(), 0), 0);
+  EXPECT_EQ(workbench::grid::FindEntry(cat.Entries(), 0), 0);
   EXPECT_EQ(cat.FindParamText(2378), "");
-  EXPECT_EQ(grid::FindEntry(cat.Entries(), 2378), 0);
+  EXPECT_EQ(workbench::grid::FindEntry(cat.Entries(), 2378), 0);
   EXPECT_EQ(cat.FindParamText(-5), "");
   EXPECT_EQ(cat.FindParamText(102), "102. Actual Instrument State");
-  EXPECT_EQ(grid::FindEntry(cat.Entries(), 102), 4);
+  EXPECT_EQ(workbench::grid::FindEntry(cat.Entries(), 102), 4);
   // "10" must not match "102" nor "1002" match "100".
   EXPECT_EQ(cat.FindParamText(10), "");
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace appsettings;
+using namespace workbench::appsettings;
 
 namespace {
 

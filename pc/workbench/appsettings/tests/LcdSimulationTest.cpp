@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace appsettings;
+using namespace workbench::appsettings;
 
 namespace {
 

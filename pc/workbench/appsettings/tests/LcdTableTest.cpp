@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <memory>
 
-using appsettings::LcdTable;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::appsettings::LcdTable;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 using iotest::Instrument;
 
 namespace {
@@ -209,7 +209,7 @@ TEST(LcdTable, OnlyAChangedActiveTickMarksModified) {
     g.SetCurrentCell(1, LcdTable::kParameter);
     EXPECT_FALSE(t.modified()) << "an Active cell left unchanged";
     EXPECT_TRUE(t.rec(1)->Enabled());
-    g.MouseDown(grid::MouseButton::Left, 1, LcdTable::kActive);
+    g.MouseDown(workbench::grid::MouseButton::Left, 1, LcdTable::kActive);
     g.SetCurrentCell(1, LcdTable::kParameter);
     EXPECT_TRUE(t.modified()) << "the tick changed";
     EXPECT_FALSE(t.rec(1)->Enabled());
@@ -221,17 +221,17 @@ TEST(LcdTable, LastColumnFollowsTheFirmware) {
     double firmware;
     const char* caption;
     std::int32_t width;
-    grid::ColumnKind kind;
+    workbench::grid::ColumnKind kind;
   };
-  const Case cases[] = {{kLcdIndexFirmware, "Line", 900, grid::ColumnKind::Text},
-                        {kOlderFirmware, "Scrollable", 1200, grid::ColumnKind::Check}};
+  const Case cases[] = {{kLcdIndexFirmware, "Line", 900, workbench::grid::ColumnKind::Text},
+                        {kOlderFirmware, "Scrollable", 1200, workbench::grid::ColumnKind::Check}};
   for (const Case& c : cases) {
     iotest::OnFreshThread([&c] {
       SCOPED_TRACE(c.caption);
       Lcd t(c.firmware);
       t.record(1, 102, 0, 0, 3);
       GridEditor& g = t.load();
-      const grid::Column& last = g.Columns().at(LcdTable::kLast);
+      const workbench::grid::Column& last = g.Columns().at(LcdTable::kLast);
       EXPECT_EQ(last.caption, c.caption);
       EXPECT_EQ(last.widthTwips, c.width);
       EXPECT_EQ(last.kind, c.kind);
@@ -266,7 +266,7 @@ TEST(LcdTable, ParameterMissingFromTheCatalogueIsKeptUntilEdited) {
     iotest::Choose(g, 2, LcdTable::kParameter, 1);
     g.GetLUI();
     EXPECT_EQ(t.rec(1)->ParamID(), 2378);
-    EXPECT_EQ(t.rec(2)->ParamID(), grid::EntryNumber(t.table->Catalogue().Entries()[1]));
+    EXPECT_EQ(t.rec(2)->ParamID(), workbench::grid::EntryNumber(t.table->Catalogue().Entries()[1]));
   });
 }
 
@@ -276,7 +276,7 @@ TEST(LcdTable, SettingsConvertAndSelectTheInterval) {
     std::uint8_t stored;
   };
   for (const Case& c : {Case{"12.6", 13}, Case{"300", 0}, Case{"abc", 0}, Case{"255", 255}}) {
-    EXPECT_EQ(appsettings::LcdPercentFromText(c.contrast), c.stored) << c.contrast;
+    EXPECT_EQ(workbench::appsettings::LcdPercentFromText(c.contrast), c.stored) << c.contrast;
   }
   struct Interval {
     std::uint8_t stored;
@@ -289,7 +289,7 @@ TEST(LcdTable, SettingsConvertAndSelectTheInterval) {
       t.inst.app()->LUIIntervalTime(c.stored);
       t.inst.app()->LUIContrast(40);
       t.load();
-      EXPECT_EQ(appsettings::LcdIntervalEntries().at(static_cast<std::size_t>(t.table->intervalIndex)), c.entry)
+      EXPECT_EQ(workbench::appsettings::LcdIntervalEntries().at(static_cast<std::size_t>(t.table->intervalIndex)), c.entry)
           << int{c.stored};
       EXPECT_EQ(t.table->contrastText, "40");
       t.table->contrastText = "12.6";
@@ -339,7 +339,7 @@ TEST(LcdTable, EveryColumnShowsAndWritesBackItsOwnField) {
                                                       {"1375", "2. Channel 2", "4", "5"}};
     for (std::int32_t row = 1; row <= 2; ++row) {
       const auto& s = shown[static_cast<std::size_t>(row - 1)];
-      EXPECT_EQ(s[0], std::to_string(grid::EntryNumber(g.Text(row, LcdTable::kParameter)))) << row;
+      EXPECT_EQ(s[0], std::to_string(workbench::grid::EntryNumber(g.Text(row, LcdTable::kParameter)))) << row;
       EXPECT_EQ(s[1], g.Text(row, LcdTable::kChannel)) << row;
       EXPECT_EQ(s[2], g.Text(row, LcdTable::kPeak)) << row;
       EXPECT_EQ(s[3], g.Text(row, LcdTable::kLast)) << row;

@@ -28,7 +28,7 @@
 
 namespace {
 
-using appsettings::LcdWindow;
+using workbench::appsettings::LcdWindow;
 
 constexpr double kLcdIndex = 4.0012345, kOlder = 3.0;
 
@@ -38,8 +38,8 @@ struct LcdShown : ::testing::Test {
   frametest::FakeCommands commands;
   frametest::FakeTimerClock clock;
   std::unique_ptr<workbench::MainWindow> main;
-  grid::QtClipboardPort clipboard;
-  std::unique_ptr<appsettings::IoWindows> factory;
+  workbench::grid::QtClipboardPort clipboard;
+  std::unique_ptr<workbench::appsettings::IoWindows> factory;
   std::unique_ptr<frametest::TestRegistry> registry;
   workbench::ChildWindows* windows = nullptr;
 
@@ -55,8 +55,8 @@ struct LcdShown : ::testing::Test {
     main->resize(1400, 700);
     main->show();
     registry = std::make_unique<frametest::TestRegistry>(inst.gui, *main);
-    factory = std::make_unique<appsettings::IoWindows>(
-        appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
+    factory = std::make_unique<workbench::appsettings::IoWindows>(
+        workbench::appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
                                        [](workbench::EditorWindow&, const std::string&) {}, clock.factory()},
         registry->registry);
     registry->registry.Add(factory->Kinds());
@@ -97,7 +97,7 @@ TEST_F(LcdShown, OpensOnTheGridWithTheSimulationRunningAndTheTabsStartAndStopIt)
   QTabWidget* tabs = w.widget()->Tabs();
   EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Main", "Display Parameters"}));
   EXPECT_EQ(1, tabs->currentIndex());
-  grid::GridView* table = w.widget()->View();
+  workbench::grid::GridView* table = w.widget()->View();
   EXPECT_EQ(5, table->model()->rowCount()) << "four rows and the new row";
   EXPECT_EQ("Scrollable", table->model()->headerData(4, Qt::Horizontal).toString());
 
@@ -116,12 +116,12 @@ TEST_F(LcdShown, OpensOnTheGridWithTheSimulationRunningAndTheTabsStartAndStopIt)
   EXPECT_FALSE(w.Display()->isVisibleTo(w.widget()));
 
   // An edit on the grid reaches the simulation once "Main" writes the table back.
-  w.Grid().MouseDown(grid::MouseButton::Left, 2, appsettings::LcdTable::kActive);  // row 2 off
+  w.Grid().MouseDown(workbench::grid::MouseButton::Left, 2, workbench::appsettings::LcdTable::kActive);  // row 2 off
   EXPECT_TRUE(inst.app()->LUI(2)->Enabled()) << "the cell reaches its record as it is left, not before";
-  w.Grid().SetCurrentCell(2, appsettings::LcdTable::kParameter);
+  w.Grid().SetCurrentCell(2, workbench::appsettings::LcdTable::kParameter);
   EXPECT_FALSE(inst.app()->LUI(2)->Enabled());
   // A parameter chosen in the open list, the tab changed before the cell is left.
-  w.Grid().MouseDown(grid::MouseButton::Left, 1, appsettings::LcdTable::kParameter);
+  w.Grid().MouseDown(workbench::grid::MouseButton::Left, 1, workbench::appsettings::LcdTable::kParameter);
   const auto& entries = w.Table().Catalogue().Entries();
   const auto at = std::find(entries.begin(), entries.end(), "2202. Application Run Number") - entries.begin();
   w.Grid().EditorListIndex(static_cast<std::int32_t>(at));
@@ -167,11 +167,11 @@ TEST_F(LcdShown, ColumnWidthsFollowTheFirmware) {
     SCOPED_TRACE(c.last);
     inst.firmware(c.firmware);
     LcdWindow& w = open();
-    grid::GridView* table = w.widget()->View();
+    workbench::grid::GridView* table = w.widget()->View();
     const double dpi = table->logicalDpiX();
     EXPECT_EQ(c.last, table->model()->headerData(4, Qt::Horizontal).toString());
-    EXPECT_EQ(grid::TwipsToPixels(c.lastTwips, dpi), table->columnWidth(4));
-    EXPECT_EQ(grid::TwipsToPixels(5500, dpi), table->columnWidth(1));
+    EXPECT_EQ(workbench::grid::TwipsToPixels(c.lastTwips, dpi), table->columnWidth(4));
+    EXPECT_EQ(workbench::grid::TwipsToPixels(5500, dpi), table->columnWidth(1));
     EXPECT_TRUE(windows->Close(w));
   }
 }
@@ -199,7 +199,7 @@ TEST_F(LcdShown, DisplayBoxFollowsTheTabControlsWidth) {
     sub->resize(width, 400);
     QCoreApplication::processEvents();
     const int tabs = w.widget()->Tabs()->width();
-    EXPECT_NEAR(tabs - grid::TwipsToPixels(5000, dpi), w.Display()->width(), 2);
+    EXPECT_NEAR(tabs - workbench::grid::TwipsToPixels(5000, dpi), w.Display()->width(), 2);
   }
 }
 

@@ -35,15 +35,15 @@ int main(int argc, char** argv) {
     }
   }
   app->MetTotalComps(comps);
-  const appsettings::InstrumentCatalogueSource source(*root);
-  const std::pair<appsettings::ParamWindow, const char*> windows[] = {
-      {appsettings::ParamWindow::Alarm, "alarm"},
-      {appsettings::ParamWindow::Verification, "verification"},
-      {appsettings::ParamWindow::AnalogOutput, "output"}};
+  const workbench::appsettings::InstrumentCatalogueSource source(*root);
+  const std::pair<workbench::appsettings::ParamWindow, const char*> windows[] = {
+      {workbench::appsettings::ParamWindow::Alarm, "alarm"},
+      {workbench::appsettings::ParamWindow::Verification, "verification"},
+      {workbench::appsettings::ParamWindow::AnalogOutput, "output"}};
   for (const auto& [window, name] : windows) {
-    for (const std::string& entry : appsettings::ParamTypeEntries(window)) std::cout << name << "\ttypes\t" << entry << "\n";
+    for (const std::string& entry : workbench::appsettings::ParamTypeEntries(window)) std::cout << name << "\ttypes\t" << entry << "\n";
     for (std::int16_t type = -1; type <= 12; ++type)
-      for (const std::string& entry : appsettings::FillParamList(window, type, source))
+      for (const std::string& entry : workbench::appsettings::FillParamList(window, type, source))
         std::cout << name << "\t" << type << "\t" << entry << "\n";
   }
   return 0;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-using appsettings::FillParamList;
-using appsettings::ParamWindow;
+using workbench::appsettings::FillParamList;
+using workbench::appsettings::ParamWindow;
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr double kNoMassMolar = 3.3027950, kMassMolar = 4.0030241, kIso2016 = 4.
 class Catalogue : public ::testing::Test {
  protected:
   ComRef<IInstrument> root_ = createObject<IInstrument>();
-  appsettings::InstrumentCatalogueSource source_{*root_};
+  workbench::appsettings::InstrumentCatalogueSource source_{*root_};
   void firmware(double number) { root_->DConfig()->InstrInfo()->MPUFirmware(number); }
   void calc(std::uint8_t method) { root_->DAppEmRslt()->CalcMethod(method); }
   std::size_t count(ParamWindow window, std::int16_t type) { return FillParamList(window, type, source_).size(); }
@@ -27,10 +27,10 @@ class Catalogue : public ::testing::Test {
 }  // namespace
 
 TEST_F(Catalogue, TypeListsOfTheThreeWindows) {
-  EXPECT_EQ(12u, appsettings::ParamTypeEntries(ParamWindow::Alarm).size());
-  EXPECT_EQ(7u, appsettings::ParamTypeEntries(ParamWindow::Verification).size());
-  EXPECT_EQ(9u, appsettings::ParamTypeEntries(ParamWindow::AnalogOutput).size());
-  EXPECT_EQ("11. Verification Failure", appsettings::ParamTypeEntries(ParamWindow::AnalogOutput).back());
+  EXPECT_EQ(12u, workbench::appsettings::ParamTypeEntries(ParamWindow::Alarm).size());
+  EXPECT_EQ(7u, workbench::appsettings::ParamTypeEntries(ParamWindow::Verification).size());
+  EXPECT_EQ(9u, workbench::appsettings::ParamTypeEntries(ParamWindow::AnalogOutput).size());
+  EXPECT_EQ("11. Verification Failure", workbench::appsettings::ParamTypeEntries(ParamWindow::AnalogOutput).back());
 }
 
 TEST_F(Catalogue, CountsUnderFirmwareAndMethod) {
@@ -76,11 +76,11 @@ TEST_F(Catalogue, StoredNumberMissingFromTheListShowsTheFirstEntry) {
   firmware(kIso2016);
   calc(1);
   const auto list = FillParamList(ParamWindow::Alarm, 7, source_);
-  EXPECT_EQ("0. None", list[static_cast<std::size_t>(grid::FindEntry(list, 10))]);
-  EXPECT_EQ("11. Act.hv.ideal", list[static_cast<std::size_t>(grid::FindEntry(list, 11))]);
+  EXPECT_EQ("0. None", list[static_cast<std::size_t>(workbench::grid::FindEntry(list, 10))]);
+  EXPECT_EQ("11. Act.hv.ideal", list[static_cast<std::size_t>(workbench::grid::FindEntry(list, 11))]);
   calc(3);
   const auto astm = FillParamList(ParamWindow::Alarm, 7, source_);
-  EXPECT_EQ("10. Act.Hmolar", astm[static_cast<std::size_t>(grid::FindEntry(astm, 10))]);
+  EXPECT_EQ("10. Act.Hmolar", astm[static_cast<std::size_t>(workbench::grid::FindEntry(astm, 10))]);
 }
 
 // A component count from a file beyond the 100 records lists the 100 records and addresses no more;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using appsettings::TimedRelaysTable;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::appsettings::TimedRelaysTable;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 using iotest::Instrument;
 using iotest::Layout;
 

@@ -27,8 +27,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using automation::ExportKind;
-using automation::ExportServiceForm;
+using workbench::automation::ExportKind;
+using workbench::automation::ExportServiceForm;
 
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> out;
@@ -92,7 +92,7 @@ TEST(ExportWindowsOnAnalyzerCore, TestButtonsExportAndShowTheResult) {
     frametest::RecordingMessages messages;
     frametest::FakeTimerClock clock;
 
-    ExportServiceForm ftp(ExportKind::FTP, {*instrument, messages, automation::InstrumentExportLink(*instrument, ExportKind::FTP),
+    ExportServiceForm ftp(ExportKind::FTP, {*instrument, messages, workbench::automation::InstrumentExportLink(*instrument, ExportKind::FTP),
                                             clock.factory()});
     ftp.SetLUI();
     ASSERT_TRUE(ftp.Controls().controlEnabled);
@@ -127,7 +127,7 @@ TEST(ExportWindowsOnAnalyzerCore, TestButtonsExportAndShowTheResult) {
     EXPECT_TRUE(std::regex_match(sorted[2], std::regex("SampRslt_000[1-3]\\.txt"))) << sorted[2];
     EXPECT_TRUE(messages.shown.empty());
 
-    ExportServiceForm usb(ExportKind::USB, {*instrument, messages, automation::InstrumentExportLink(*instrument, ExportKind::USB),
+    ExportServiceForm usb(ExportKind::USB, {*instrument, messages, workbench::automation::InstrumentExportLink(*instrument, ExportKind::USB),
                                             clock.factory()});
     usb.SetLUI();
     auto& u = usb.Controls();

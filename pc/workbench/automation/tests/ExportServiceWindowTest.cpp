@@ -35,7 +35,7 @@ class ExportServiceWindowTest : public ::testing::Test {
     frametest::offscreenQtApp();
     root_->DConfig()->InstrInfo()->MPUFirmware(2.00001);
   }
-  std::unique_ptr<QtExportServiceWindow> open(automation::ExportKind kind) {
+  std::unique_ptr<QtExportServiceWindow> open(workbench::automation::ExportKind kind) {
     return std::make_unique<QtExportServiceWindow>(
         kind, QtExportServiceWindow::Places{*root_, *gui_, messages_, analyser_.link(), clock_.factory(),
                                             [this](std::int32_t t) { topics_.push_back(t); }});
@@ -51,7 +51,7 @@ class ExportServiceWindowTest : public ::testing::Test {
 TEST_F(ExportServiceWindowTest, FtpLoadsMaskedStoresTypedValuesAndClosesStored) {
   root_->DAppStatus()->GCConnected(true);
   root_->DFTPClient()->Password("typed_before");
-  auto w = open(automation::ExportKind::FTP);
+  auto w = open(workbench::automation::ExportKind::FTP);
   EXPECT_TRUE(gui_->Show().Get(FormKind::AutoFTP));
   EXPECT_EQ(topics_, std::vector<std::int32_t>{309});
   EXPECT_EQ(w->helpContextId(), 309);
@@ -76,15 +76,15 @@ TEST_F(ExportServiceWindowTest, FtpLoadsMaskedStoresTypedValuesAndClosesStored) 
 // Twips become pixels at the screen's resolution, as the frame around the window scales (the test
 // runs again at 144 dpi).
 TEST_F(ExportServiceWindowTest, SizesScaleWithTheScreen) {
-  for (const auto kind : {automation::ExportKind::FTP, automation::ExportKind::USB}) {
-    SCOPED_TRACE(kind == automation::ExportKind::FTP ? "FTP" : "USB");
+  for (const auto kind : {workbench::automation::ExportKind::FTP, workbench::automation::ExportKind::USB}) {
+    SCOPED_TRACE(kind == workbench::automation::ExportKind::FTP ? "FTP" : "USB");
     auto w = open(kind);
     const double dpi = w->widget()->logicalDpiX();
     const QByteArray forced = qgetenv("QT_FONT_DPI");
     if (!forced.isEmpty()) {
       ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
     }
-    const auto px = [dpi](int twips) { return grid::TwipsToPixels(twips, dpi); };
+    const auto px = [dpi](int twips) { return workbench::grid::TwipsToPixels(twips, dpi); };
     EXPECT_EQ(QSize(px(10635), px(5055)), find<QWidget>(*w, "Picture2")->size());
     EXPECT_EQ(QRect(px(7920), px(120), px(2535), px(4695)), find<QGroupBox>(*w, "fraControl")->geometry());
     EXPECT_EQ(QRect(px(240), px(360), px(2055), px(495)), find<QPushButton>(*w, "cmdTriggerAction")->geometry());
@@ -96,7 +96,7 @@ TEST_F(ExportServiceWindowTest, TestButtonShowsStateAndResultAndIsUsableAgain) {
   root_->DAppStatus()->GCConnected(true);
   analyser_.states = {{1}, {0}};
   analyser_.results = {{0}};
-  auto w = open(automation::ExportKind::USB);
+  auto w = open(workbench::automation::ExportKind::USB);
   EXPECT_EQ(w->helpContextId(), 550);
   auto* button = find<QPushButton>(*w, "cmdTriggerAction");
   EXPECT_EQ(button->text(), "Test USB Service");
@@ -175,7 +175,7 @@ TEST_F(ExportServiceWindowTest, EveryFtpFieldShowsAndWritesBackThroughItsControl
   ftp->SendLogFile(false);
   ftp->FileNameFormat(0);
   ftp->MaxFiles(5);
-  auto w = open(automation::ExportKind::FTP);
+  auto w = open(workbench::automation::ExportKind::FTP);
   showAndWriteBack(*w, {
       {"chkFTPEnabled", "off", {"on", "on", "off"}, [&] { return flag(ftp->FTPEnabled()); }},
       {"txtFTPServer", "10.0.0.5", {"192.168.7.21", "192.168.7.21", "10.1.1.9"}, [&] { return ftp->FTPServer(); }},
@@ -203,7 +203,7 @@ TEST_F(ExportServiceWindowTest, EveryUsbFieldShowsAndWritesBackThroughItsControl
   usb->SendLogFile(true);
   usb->FileNameFormat(1);
   usb->MaxFiles(12);
-  auto w = open(automation::ExportKind::USB);
+  auto w = open(workbench::automation::ExportKind::USB);
   showAndWriteBack(*w, {
       {"chkUSBEnabled", "on", {"off", "off", "on"}, [&] { return flag(usb->USBEnabled()); }},
       {"txtExportFile", "stick1", {"export2", "export2", "export3"}, [&] { return usb->ServerDir(); }},

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-using automation::ExportKind;
-using automation::ExportServiceForm;
+using workbench::automation::ExportKind;
+using workbench::automation::ExportServiceForm;
 using workbench::MsgIcon;
 
 namespace {
@@ -40,7 +40,7 @@ class ExportForm : public ::testing::Test {
     return w;
   }
   // A valid FTP window: every check passes.
-  void validFtp(automation::ExportControls& c) {
+  void validFtp(workbench::automation::ExportControls& c) {
     c.server = "10.0.0.1";
     c.port = "2121";
     c.login = "user";
@@ -95,7 +95,7 @@ TEST(ExportResultText, EveryCodeOfBothServicesAndTheUnknownOnes) {
       {ExportKind::USB, 598018, "Error: Unknown number 598018"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(automation::ExportResultText(c.kind, c.code), c.text) << c.code;
+    EXPECT_EQ(workbench::automation::ExportResultText(c.kind, c.code), c.text) << c.code;
 }
 
 // ---- FTP fill ----
@@ -152,13 +152,13 @@ TEST_F(ExportForm, ControlFrameFollowsTheConnectionAtFillTimeOnly) {
 TEST_F(ExportForm, FtpStoreRefusesBadValuesKeepsTheirOldOnesAndStoresTheRest) {
   struct Case {
     const char* name;
-    void (*edit)(automation::ExportControls&);
+    void (*edit)(workbench::automation::ExportControls&);
     const char* message;  // "" none
     const char* title;
     std::int32_t result;
     void (*check)(CFTPClient&);
   } cases[] = {
-      {"all valid", [](automation::ExportControls&) {}, "", "", 0,
+      {"all valid", [](workbench::automation::ExportControls&) {}, "", "", 0,
        [](CFTPClient& f) {
          EXPECT_EQ(f.FTPServer(), "10.0.0.1");
          EXPECT_EQ(f.TCPPort(), 2121);
@@ -169,62 +169,62 @@ TEST_F(ExportForm, FtpStoreRefusesBadValuesKeepsTheirOldOnesAndStoresTheRest) {
          EXPECT_EQ(f.MaxFiles(), 3);
        }},
       {"empty texts pass",
-       [](automation::ExportControls& c) { c.server = c.login = c.password = c.directory = ""; }, "", "", 0,
+       [](workbench::automation::ExportControls& c) { c.server = c.login = c.password = c.directory = ""; }, "", "", 0,
        [](CFTPClient& f) {
          EXPECT_EQ(f.FTPServer(), "");
          EXPECT_EQ(f.LoginName(), "");
          EXPECT_EQ(f.Password(), "");
          EXPECT_EQ(f.ServerDir(), "");
        }},
-      {"letter in address", [](automation::ExportControls& c) { c.server = "10.0.0.a"; },
+      {"letter in address", [](workbench::automation::ExportControls& c) { c.server = "10.0.0.a"; },
        "Invalid FTP server IP address (character a)", "", 0,
        [](CFTPClient& f) {
          EXPECT_EQ(f.FTPServer(), "old.server");
          EXPECT_EQ(f.LoginName(), "user");
          EXPECT_EQ(f.MaxFiles(), 3);
        }},
-      {"blank in address", [](automation::ExportControls& c) { c.server = "10.0 .1"; },
+      {"blank in address", [](workbench::automation::ExportControls& c) { c.server = "10.0 .1"; },
        "Invalid FTP server IP address (character  )", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.FTPServer(), "old.server"); }},
-      {"port 0", [](automation::ExportControls& c) { c.port = "0"; },
+      {"port 0", [](workbench::automation::ExportControls& c) { c.port = "0"; },
        "Invalid TCP Port. Enter a port between 1 and 65535", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.TCPPort(), 4444); }},
-      {"port 65536", [](automation::ExportControls& c) { c.port = "65536"; },
+      {"port 65536", [](workbench::automation::ExportControls& c) { c.port = "65536"; },
        "Invalid TCP Port. Enter a port between 1 and 65535", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.TCPPort(), 4444); }},
-      {"port 1", [](automation::ExportControls& c) { c.port = "1"; }, "", "", 0,
+      {"port 1", [](workbench::automation::ExportControls& c) { c.port = "1"; }, "", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.TCPPort(), 1); }},
-      {"port 65535", [](automation::ExportControls& c) { c.port = "65535"; }, "", "", 0,
+      {"port 65535", [](workbench::automation::ExportControls& c) { c.port = "65535"; }, "", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.TCPPort(), 65535); }},
-      {"port digits then letters", [](automation::ExportControls& c) { c.port = "21abc"; }, "", "", 0,
+      {"port digits then letters", [](workbench::automation::ExportControls& c) { c.port = "21abc"; }, "", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.TCPPort(), 21); }},
-      {"login with a blank", [](automation::ExportControls& c) { c.login = "my user"; },
+      {"login with a blank", [](workbench::automation::ExportControls& c) { c.login = "my user"; },
        "Invalid FTP server Login name (character  )", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.LoginName(), "old_login"); }},
-      {"password with a full stop", [](automation::ExportControls& c) { c.password = "se.cret"; },
+      {"password with a full stop", [](workbench::automation::ExportControls& c) { c.password = "se.cret"; },
        "Invalid FTP server Password (character .)", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.Password(), "old_pw"); }},
-      {"password of every allowed kind", [](automation::ExportControls& c) { c.password = "Ab9_-/z"; }, "", "", 0,
+      {"password of every allowed kind", [](workbench::automation::ExportControls& c) { c.password = "Ab9_-/z"; }, "", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.Password(), "Ab9_-/z"); }},
-      {"directory with a backslash", [](automation::ExportControls& c) { c.directory = "a\\b"; },
+      {"directory with a backslash", [](workbench::automation::ExportControls& c) { c.directory = "a\\b"; },
        "Invalid FTP server Directory (character \\)", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.ServerDir(), "old/dir"); }},
-      {"empty keep number", [](automation::ExportControls& c) { c.keepFiles = ""; },
+      {"empty keep number", [](workbench::automation::ExportControls& c) { c.keepFiles = ""; },
        "Error: 'Keep number of files' requires a numeric value", "FTP Client", 1,
        [](CFTPClient& f) {
          EXPECT_EQ(f.MaxFiles(), 77);
          EXPECT_EQ(f.FTPServer(), "10.0.0.1");  // the rest still stored
        }},
-      {"keep number beyond 32 bits", [](automation::ExportControls& c) { c.keepFiles = "3e9"; },
+      {"keep number beyond 32 bits", [](workbench::automation::ExportControls& c) { c.keepFiles = "3e9"; },
        "Error: 'Keep number of files' requires a numeric value", "FTP Client", 1,
        [](CFTPClient& f) { EXPECT_EQ(f.MaxFiles(), 77); }},
-      {"negative keep number", [](automation::ExportControls& c) { c.keepFiles = "-5"; }, "", "", 0,
+      {"negative keep number", [](workbench::automation::ExportControls& c) { c.keepFiles = "-5"; }, "", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.MaxFiles(), -5); }},
-      {"keep number halves to even", [](automation::ExportControls& c) { c.keepFiles = " 2.5 "; }, "", "", 0,
+      {"keep number halves to even", [](workbench::automation::ExportControls& c) { c.keepFiles = " 2.5 "; }, "", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.MaxFiles(), 2); }},
-      {"time stamps", [](automation::ExportControls& c) { c.fileFormat = 0; }, "", "", 0,
+      {"time stamps", [](workbench::automation::ExportControls& c) { c.fileFormat = 0; }, "", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.FileNameFormat(), 0); }},
-      {"neither option", [](automation::ExportControls& c) { c.fileFormat = -1; }, "", "", 0,
+      {"neither option", [](workbench::automation::ExportControls& c) { c.fileFormat = -1; }, "", "", 0,
        [](CFTPClient& f) { EXPECT_EQ(f.FileNameFormat(), -1); }},
   };
   for (const Case& k : cases) {
@@ -434,7 +434,7 @@ TEST_F(ExportForm, NotConnectedInstrumentCallsFailOnTheRealFronts) {
   root_->DAppStatus()->GCConnected(false);
   for (ExportKind kind : {ExportKind::FTP, ExportKind::USB}) {
     auto w = std::make_unique<ExportServiceForm>(
-        kind, ExportServiceForm::Places{*root_, messages_, automation::InstrumentExportLink(*root_, kind),
+        kind, ExportServiceForm::Places{*root_, messages_, workbench::automation::InstrumentExportLink(*root_, kind),
                                         clock_.factory()});
     w->SetLUI();
     w->PressTest();

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     ftp->MaxFiles(3);
     // The analyser's answers: the transfer idle and "Success"; the window shown on its own.
     ftpWindow = std::make_unique<workbench::automation::QtExportServiceWindow>(
-        automation::ExportKind::FTP, workbench::automation::QtExportServiceWindow::Places{
+        workbench::automation::ExportKind::FTP, workbench::automation::QtExportServiceWindow::Places{
                                          *root, gui, messages, analyser.link(), workbench::QtTimerFactory(), {}});
     ftpWindow->Show();
     ftpWindow->widget()->move(0, 0);

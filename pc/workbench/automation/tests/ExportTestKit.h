@@ -24,7 +24,7 @@ struct ScriptedAnalyser {
     if (r.code == 0) out = r.value;
     return r.code;
   }
-  automation::ExportLink link() {
+  workbench::automation::ExportLink link() {
     return {[this] { ++triggers; return triggerCode; },
             [this](std::int32_t& v) { ++stateReads; return next(states, v); },
             [this](std::int32_t& v) { return next(results, v); }};

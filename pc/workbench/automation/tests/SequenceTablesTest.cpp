@@ -11,8 +11,8 @@
 #include <sstream>
 
 using namespace seqtest;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 
 namespace {
 

@@ -168,10 +168,10 @@ TEST(SequencePopup, GostCalibrationTableOffersOnlyCopyToClipboard) {
   auto* sequence = dynamic_cast<QtSequenceEditor*>(&registry.windows().Load(FormKind::Sequence));
   ASSERT_NE(nullptr, sequence);
   EXPECT_TRUE(gui.Show().Sequence());
-  sequence->GridA().MouseDown(grid::MouseButton::Right, 1, 2);
+  sequence->GridA().MouseDown(workbench::grid::MouseButton::Right, 1, 2);
   EXPECT_EQ(9, atPopup.size());  // six entries and three separators
   gost.Raise(true);
-  sequence->GridC().MouseDown(grid::MouseButton::Right, 2, 2);
+  sequence->GridC().MouseDown(workbench::grid::MouseButton::Right, 2, 2);
   EXPECT_EQ(QStringList{"mnuEditCopyToClipboard"}, atPopup);
   EXPECT_EQ(1, column);
   emit edit->aboutToHide();

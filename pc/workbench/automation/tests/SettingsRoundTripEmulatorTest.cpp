@@ -113,7 +113,7 @@ std::int32_t count(std::int32_t number) {
 
 KindCase siteInfo(const char* name, std::vector<Write> given) {
   return {name,
-          kTransferSiteInfo,
+          control::kTransferSiteInfo,
           evtUploadSiteInfo,
           evtDownloadSiteInfo,
           {FormKind::SiteInfo},
@@ -130,7 +130,7 @@ KindCase siteInfo(const char* name, std::vector<Write> given) {
 
 KindCase modbusTable(const char* name, std::vector<Write> given) {
   return {name,
-          kTransferModbus,
+          control::kTransferModbus,
           evtUploadModbusTable,
           evtDownloadModbusTable,
           {FormKind::ModbusTable},
@@ -164,7 +164,7 @@ KindCase modbusTable(const char* name, std::vector<Write> given) {
 // The FTP and USB exports: the four switches, the file count, the texts from Step 1.
 KindCase ftpClient(const char* name, std::vector<Write> given) {
   return {name,
-          kTransferFtp,
+          control::kTransferFtp,
           evtUploadFtpClient,
           evtDownloadFtpClient,
           {FormKind::AutoFTP},
@@ -181,7 +181,7 @@ KindCase ftpClient(const char* name, std::vector<Write> given) {
 
 KindCase usbClient(const char* name, std::vector<Write> given) {
   return {name,
-          kTransferUsb,
+          control::kTransferUsb,
           evtUploadUSBClient,
           evtDownloadUSBClient,
           {FormKind::AutoUSB},
@@ -199,7 +199,7 @@ KindCase usbClient(const char* name, std::vector<Write> given) {
 // The sequence's settings and its tables' lines, as many as the analyser counts.
 KindCase sequence(const char* name, std::vector<Write> given) {
   return {name,
-          kTransferSequence,
+          control::kTransferSequence,
           evtUploadSequence,
           evtDownloadSequence,
           {FormKind::Sequence},
@@ -238,11 +238,11 @@ class SettingsRoundTrip : public emusession::SessionOnTheEmulator, public ::test
   }
 
   // Only the case's box ticked, then OK; the transfer runs to its end.
-  void transfer(void (TransferCommands::*command)(), std::int32_t event) {
+  void transfer(void (control::TransferCommands::*command)(), std::int32_t event) {
     w_->trace->lines.clear();
     const int box = GetParam().box;
-    w_->user = [box](TransferDialog& d) {
-      for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
+    w_->user = [box](control::TransferDialog& d) {
+      for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, false);
       ASSERT_TRUE(d.box(box).enabled) << box;
       d.ClickBox(box, true);
       d.Confirm();
@@ -276,9 +276,9 @@ TEST_P(SettingsRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
       EXPECT_EQ(x.integer, v.integer) << x.number << " step " << x.step;
   }
 
-  ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Upload, GetParam().upload));
+  ASSERT_NO_FATAL_FAILURE(transfer(&control::TransferCommands::Upload, GetParam().upload));
   for (FormKind kind : GetParam().editors) w_->windows.Close(w_->windows.Open(kind));
-  ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Download, GetParam().download));
+  ASSERT_NO_FATAL_FAILURE(transfer(&control::TransferCommands::Download, GetParam().download));
   EXPECT_TRUE(w_->messages.shown.empty()) << w_->messages.shown.front().text;
 
   emusession::expectEqual(before, readAll());

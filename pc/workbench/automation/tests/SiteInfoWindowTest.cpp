@@ -58,12 +58,12 @@ void enter(QWidget* editor) {
   QCoreApplication::processEvents();
 }
 
-grid::GridView* streamGrid(QtSiteInfoWindow& w) {
-  return dynamic_cast<grid::GridView*>(w.widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1")));
+workbench::grid::GridView* streamGrid(QtSiteInfoWindow& w) {
+  return dynamic_cast<workbench::grid::GridView*>(w.widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1")));
 }
 
 // F2 on the identity of model row `row`; the text box the delegate opened.
-QLineEdit* editIdentity(grid::GridView& grid, int row) {
+QLineEdit* editIdentity(workbench::grid::GridView& grid, int row) {
   grid.setCurrentIndex(grid.model()->index(row, kIdentity));
   QTest::keyClick(&grid, Qt::Key_F2);
   return grid.TextBox();
@@ -180,7 +180,7 @@ TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
   if (!forced.isEmpty()) {
     ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
   }
-  const auto px = [dpi](int twips) { return grid::TwipsToPixels(twips, dpi); };
+  const auto px = [dpi](int twips) { return workbench::grid::TwipsToPixels(twips, dpi); };
   // At least the design size: wider where the captions need it.
   EXPECT_GE(widget.width(), px(5055));
   EXPECT_EQ(px(7530), widget.height());
@@ -354,7 +354,7 @@ class SiteInfoGrid : public SiteInfoWindow {
 TEST_F(SiteInfoGrid, NonAsciiIdentityIsTypedSavedAndReadBackFromTheFile) {
   const QString name = QString::fromUtf8("Zürich-Süd µ°");
   auto w = open(3);
-  grid::GridView* grid = streamGrid(*w);
+  workbench::grid::GridView* grid = streamGrid(*w);
   ASSERT_NE(grid, nullptr);
   QLineEdit* box = editIdentity(*grid, 1);
   ASSERT_NE(box, nullptr);
@@ -386,7 +386,7 @@ TEST_F(SiteInfoGrid, NonAsciiIdentityIsTypedSavedAndReadBackFromTheFile) {
 // the keys around it still reach the cell, and a pasted text meets the same rule.
 TEST_F(SiteInfoGrid, ARefusedKeyIsShownNotDropped) {
   auto w = open(3);
-  grid::GridView* grid = streamGrid(*w);
+  workbench::grid::GridView* grid = streamGrid(*w);
   ASSERT_NE(grid, nullptr);
   QLineEdit* box = editIdentity(*grid, 0);
   ASSERT_NE(box, nullptr);
@@ -410,7 +410,7 @@ TEST_F(SiteInfoGrid, ARefusedKeyIsShownNotDropped) {
 // Escape closes the editor and the cell keeps what it held: nothing typed is stored, nothing marked.
 TEST_F(SiteInfoGrid, EscapeRestoresTheIdentity) {
   auto w = open(3);
-  grid::GridView* grid = streamGrid(*w);
+  workbench::grid::GridView* grid = streamGrid(*w);
   ASSERT_NE(grid, nullptr);
   QLineEdit* box = editIdentity(*grid, 1);
   ASSERT_NE(box, nullptr);
@@ -432,7 +432,7 @@ TEST_F(SiteInfoGrid, EscapeRestoresTheIdentity) {
 TEST_F(SiteInfoGrid, EveryIdentityShowsAndWritesBackIntoItsOwnStream) {
   auto w = open(20);
   root->DSiteInfo()->StreamTAG(16, "Spare 17");
-  grid::GridView* grid = streamGrid(*w);
+  workbench::grid::GridView* grid = streamGrid(*w);
   ASSERT_NE(grid, nullptr);
   QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   QAbstractItemModel* model = grid->model();
@@ -463,7 +463,7 @@ TEST_F(SiteInfoGrid, EveryIdentityShowsAndWritesBackIntoItsOwnStream) {
 // No stream: the grid keeps its header alone, and nothing opens an editor.
 TEST_F(SiteInfoGrid, NoStreamLeavesOnlyTheHeader) {
   auto w = open(0);
-  grid::GridView* grid = streamGrid(*w);
+  workbench::grid::GridView* grid = streamGrid(*w);
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->model()->rowCount(), 0);
   EXPECT_EQ(grid->model()->headerData(kIdentity, Qt::Horizontal).toString(), "Stream Identity");

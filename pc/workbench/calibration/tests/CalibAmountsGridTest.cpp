@@ -10,8 +10,8 @@
 #include <sstream>
 
 using namespace calibtest;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 using workbench::calibration::CalibAmountsGrid;
 
 namespace {

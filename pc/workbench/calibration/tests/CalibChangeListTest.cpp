@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace workbench::calibration;
+
 namespace {
 
 using frametest::RecordingMessages;

@@ -44,8 +44,8 @@ struct GridsKit {
 };
 
 // A click on a cell, its text replaced by typing `keys` through the column's filter, then Enter.
-inline void typeInto(grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
-  g.MouseDown(grid::MouseButton::Left, row, col);
+inline void typeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
+  g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged("");
   g.Type(keys);
   g.EditorKey('\r');

@@ -150,13 +150,13 @@ TEST(CalibResultsGrid, TheGridCoreShowsAndCopiesEveryRow) {
   ResultsKit kit;
   kit.put({{1, 1, 2}, {1, 3, 4}});
   workbench::calibration::CalibResultsTable table(kit.grid);
-  grid::GridEditor g(table);
+  workbench::grid::GridEditor g(table);
   kit.grid.FillResultsGrid(kPeak, 0);
   g.SetLUI();
   EXPECT_EQ("Sample\tLevel 1 Area (Amount)\t\n1\t1.000000 (2.000000)\t\n2\t3.000000 (4.000000)\t\n",
             g.ClipboardText());
   // Nothing is editable.
-  g.MouseDown(grid::MouseButton::Left, 1, 1);
+  g.MouseDown(workbench::grid::MouseButton::Left, 1, 1);
   g.GridKey('\r');
   EXPECT_FALSE(g.EditorVisible());
   kit.grid.InitGrid();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace workbench::calibration;
+
 using namespace calibplotkit;
 
 namespace calibplottest {

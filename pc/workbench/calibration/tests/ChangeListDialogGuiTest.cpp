@@ -15,14 +15,16 @@
 #include <memory>
 #include <string>
 
+using namespace workbench::calibration;
+
 // Qt loads the system font configuration once per process and keeps it to the end; the leak checker
 // of the sanitizer build would report it as ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
-using workbench::ChangeListDialog;
-using workbench::ChangeListPresenter;
+using workbench::calibration::ChangeListDialog;
+using workbench::calibration::ChangeListPresenter;
 
 struct RemovalDialog : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();

@@ -10,9 +10,9 @@
 
 namespace calibtest {
 
-inline std::shared_ptr<CCalibChangeListItem> Point(std::int32_t channel, std::int32_t peak, std::int16_t sample,
+inline std::shared_ptr<workbench::calibration::CCalibChangeListItem> Point(std::int32_t channel, std::int32_t peak, std::int16_t sample,
                                                    std::int16_t level = 1, double area = 100, double amount = 1) {
-  auto item = std::make_shared<CCalibChangeListItem>();
+  auto item = std::make_shared<workbench::calibration::CCalibChangeListItem>();
   item->Channel = channel;
   item->Peak = peak;
   item->CalibSampleID = sample;
@@ -23,11 +23,11 @@ inline std::shared_ptr<CCalibChangeListItem> Point(std::int32_t channel, std::in
 }
 
 // The add's result; on a point already marked, its entry removed and the point added again.
-inline std::int32_t Mark(CCalibChangeList& list, const std::shared_ptr<CCalibChangeListItem>& item) {
-  const std::string id = CCalibChangeList::FormCalibChangeListID(static_cast<std::int16_t>(item->Channel), item->Peak,
+inline std::int32_t Mark(workbench::calibration::CCalibChangeList& list, const std::shared_ptr<workbench::calibration::CCalibChangeListItem>& item) {
+  const std::string id = workbench::calibration::CCalibChangeList::FormCalibChangeListID(static_cast<std::int16_t>(item->Channel), item->Peak,
                                                                  item->CalibSampleID);
   std::int32_t result = list.IList_AddItemByValOverL(item, id);
-  if (result == IList::kKeyAlreadyPresent) {
+  if (result == workbench::calibration::IList::kKeyAlreadyPresent) {
     list.IList_RemoveObject(id, false);
     result = list.IList_AddItemByValOverL(item, id);
   }

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+using namespace workbench::calibration;
+
 namespace {
 
 using frametest::RecordingMessages;
-using workbench::ChangeListPresenter;
+using workbench::calibration::ChangeListPresenter;
 using Texts = std::vector<std::string>;
 
 struct HelpView : frametest::QuietFrameView {

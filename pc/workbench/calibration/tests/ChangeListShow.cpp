@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace workbench::calibration;
+
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
@@ -20,7 +22,7 @@ int main(int argc, char** argv) {
   list->IList_SetListItemIDControl(IList::kCallerGivesID);
   calibtest::Mark(*list, calibtest::Point(1, 3, 0, 1, 10234.5, 0.25));
   calibtest::Mark(*list, calibtest::Point(1, 3, 1, 2, 20461.25, 0.5));
-  workbench::ChangeListDialog dialog({messages, view, ""}, nullptr);
+  workbench::calibration::ChangeListDialog dialog({messages, view, ""}, nullptr);
   dialog.move(0, 0);
   dialog.Open();
   QTimer::singleShot(500, [] {

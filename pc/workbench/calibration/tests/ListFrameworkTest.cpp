@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace workbench::calibration;
+
 namespace {
 
 using frametest::RecordingMessages;

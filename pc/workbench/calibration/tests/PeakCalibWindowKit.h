@@ -31,7 +31,7 @@ struct WindowKit {
       root->DMethPkTable()->Channel(1)->Tbl(row)->PkName(row == 1 ? "Methane" : "Ethane");
     }
   }
-  ~WindowKit() { SingletonManager::ReleaseCalibChangeList(); }
+  ~WindowKit() { workbench::calibration::SingletonManager::ReleaseCalibChangeList(); }
   PeakCalibrationWindow::Places places() {
     return {*root, gui, messages, input, view, nullptr, "", [this](bool on) { gost.push_back(on); }, nullptr,
             [] { return 0.0; }, nullptr};

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace workbench::calibration;
+
 namespace peakcalcharttest {
 
 using namespace workbench::calibration;
@@ -49,8 +51,8 @@ struct ChartWindow {
   }
   PeakCalibrationWidget* widget() const { return window->Widget(); }
   CalibChartView* chart() const { return dynamic_cast<CalibChartView*>(widget()->Chart()); }
-  int pixels(double twips) const { return grid::TwipsToPixels(static_cast<std::int32_t>(twips), widget()->logicalDpiX()); }
-  double twips(int px) const { return grid::PixelsToTwips(px, widget()->logicalDpiX()); }
+  int pixels(double twips) const { return workbench::grid::TwipsToPixels(static_cast<std::int32_t>(twips), widget()->logicalDpiX()); }
+  double twips(int px) const { return workbench::grid::PixelsToTwips(px, widget()->logicalDpiX()); }
 };
 
 TEST(PeakCalibrationChart, ShowsThePointsOfTheSelectedPeak) {

@@ -12,6 +12,8 @@
 
 using namespace workbench::calibration;
 
+using namespace workbench::calibration;
+
 namespace peakcalpresentertest {
 
 struct RecordingChart : CalibChartPort {

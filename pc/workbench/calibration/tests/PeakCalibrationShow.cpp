@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+using namespace workbench::calibration;
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace workbench::calibration;
+
 namespace peakcalwindowtest {
 
 using namespace workbench::calibration;

@@ -24,8 +24,8 @@ MenuState loaded(std::int32_t mode) {
   return s;
 }
 
-ControlFacts idle(std::int32_t mode, std::int32_t state) {
-  ControlFacts f;
+control::ControlFacts idle(std::int32_t mode, std::int32_t state) {
+  control::ControlFacts f;
   f.appRunMode = mode;
   f.instrumentState = state;
   return f;
@@ -63,7 +63,7 @@ TEST(ControlMainMenu, IdleRowsByInstrumentState) {
       before.setEnabled("mnuControlDownload", !r.download);
       before.setVisible("mnuControlStopColumnReconditioning", !r.stopCleaning);
       before.setEnabled("mnuFile", false);
-      const MenuState s = ControlMainMenu(before, idle(mode, r.state), 0);
+      const MenuState s = control::ControlMainMenu(before, idle(mode, r.state), 0);
       EXPECT_EQ(r.start, s.enabled("mnuControlStart"));
       EXPECT_EQ(r.upload, s.enabled("mnuControlUpload"));
       EXPECT_EQ(r.download, s.enabled("mnuControlDownload"));
@@ -101,11 +101,11 @@ TEST(ControlMainMenu, RunningDisablesTheRunItemsUploadFollowsProcessing) {
   for (std::int32_t mode : {armControl, armResearch}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
-      ControlFacts f = idle(mode, isINST_STATE_READY);
+      control::ControlFacts f = idle(mode, isINST_STATE_READY);
       f.automationRunMode = c.automation;
       f.inProcessingState = c.processing;
       f.inRunMode = c.inRunMode;
-      const MenuState s = ControlMainMenu(loaded(mode), f, c.force);
+      const MenuState s = control::ControlMainMenu(loaded(mode), f, c.force);
       for (const char* n : kRunItems) EXPECT_EQ(!c.running, s.enabled(n)) << n;
       EXPECT_EQ(c.upload, s.enabled("mnuControlUpload"));
     }
@@ -128,9 +128,9 @@ TEST(ControlMainMenu, FlushingAndCleaningWhileIdleAndRunning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.state) + (c.running ? " running" : " idle"));
-    ControlFacts f = idle(armControl, c.state);
+    control::ControlFacts f = idle(armControl, c.state);
     f.automationRunMode = c.running ? 2 : 0;
-    const MenuState s = ControlMainMenu(loaded(armControl), f, 0);
+    const MenuState s = control::ControlMainMenu(loaded(armControl), f, 0);
     EXPECT_EQ(c.start, s.enabled("mnuControlStart"));
     EXPECT_EQ(c.upload, s.enabled("mnuControlUpload"));
     EXPECT_EQ(c.download, s.enabled("mnuControlDownload"));
@@ -145,11 +145,11 @@ TEST(ControlMainMenu, OffLineAndReadOnlyChangeNothing) {
       for (std::int32_t automation : {0, 2})
         for (std::int32_t force : {0, 1})
           for (bool emu : {false, true}) {
-            ControlFacts f = idle(mode, state);
+            control::ControlFacts f = idle(mode, state);
             f.automationRunMode = automation;
             f.emuMode = emu;
             f.inProcessingState = emu;
-            EXPECT_TRUE(ChangedEntries(before, ControlMainMenu(before, f, force)).empty())
+            EXPECT_TRUE(control::ChangedEntries(before, control::ControlMainMenu(before, f, force)).empty())
                 << "mode " << mode << " state " << state << " automation " << automation << " force " << force
                 << " emu " << emu;
           }
@@ -157,20 +157,20 @@ TEST(ControlMainMenu, OffLineAndReadOnlyChangeNothing) {
   // Any mode in which Start is hidden counts as read-only.
   MenuState hiddenStart = loaded(armControl);
   hiddenStart.setVisible("mnuControlStart", false);
-  EXPECT_TRUE(ChangedEntries(hiddenStart, ControlMainMenu(hiddenStart, idle(armControl, isINST_STATE_CLEANING), 1))
+  EXPECT_TRUE(control::ChangedEntries(hiddenStart, control::ControlMainMenu(hiddenStart, idle(armControl, isINST_STATE_CLEANING), 1))
                   .empty());
 }
 
 TEST(ControlMainMenu, TheEmulatorsItemsAreDisabledOnEveryCall) {
-  ASSERT_EQ(14u, EmulatorDisabledItems().size());
-  ControlFacts f = idle(armControl, isINST_STATE_CLEANING);
+  ASSERT_EQ(14u, control::EmulatorDisabledItems().size());
+  control::ControlFacts f = idle(armControl, isINST_STATE_CLEANING);
   f.emuMode = true;
   MenuState s = loaded(armControl);
   for (int call = 0; call < 2; ++call) {
     // Whatever enabled them in between.
-    for (const char* n : EmulatorDisabledItems()) s.setEnabled(n, true);
-    s = ControlMainMenu(s, f, 0);
-    for (const char* n : EmulatorDisabledItems()) EXPECT_FALSE(s.enabled(n)) << n << " call " << call;
+    for (const char* n : control::EmulatorDisabledItems()) s.setEnabled(n, true);
+    s = control::ControlMainMenu(s, f, 0);
+    for (const char* n : control::EmulatorDisabledItems()) EXPECT_FALSE(s.enabled(n)) << n << " call " << call;
   }
   // The reconditioning's stop is shown though disabled; the commands the emulator has stay on.
   EXPECT_TRUE(s.visible("mnuControlStopColumnReconditioning"));
@@ -178,7 +178,7 @@ TEST(ControlMainMenu, TheEmulatorsItemsAreDisabledOnEveryCall) {
   EXPECT_TRUE(s.enabled("mnuControlResetAlarms"));
   EXPECT_TRUE(s.enabled("mnuAppAlarm"));
   f.emuMode = false;
-  EXPECT_TRUE(ControlMainMenu(loaded(armControl), f, 0).enabled("mnuAutoFTP"));
+  EXPECT_TRUE(control::ControlMainMenu(loaded(armControl), f, 0).enabled("mnuAutoFTP"));
 }
 
 // The start command forces the running rows; they last while the status events find a run, and go
@@ -198,10 +198,10 @@ TEST(ControlMainMenu, ForcedRunningLastsUntilAStatusEventFindsTheAutomationIdle)
   };
   MenuState s = loaded(armControl);
   for (const Step& step : steps) {
-    ControlFacts f = idle(armControl, isINST_STATE_READY);
+    control::ControlFacts f = idle(armControl, isINST_STATE_READY);
     f.automationRunMode = step.automation;
     f.inRunMode = step.inRunMode;
-    s = ControlMainMenu(s, f, step.force);
+    s = control::ControlMainMenu(s, f, step.force);
     EXPECT_EQ(step.startEnabled, s.enabled("mnuControlStart")) << step.what;
     EXPECT_EQ(step.startEnabled, s.enabled("mnuFile")) << step.what;
   }
@@ -217,15 +217,15 @@ TEST(ControlMainMenu, OutOfRangeChangesNothingAndLogsOneLine) {
     MenuState before = loaded(armControl);
     before.setEnabled("mnuControlStart", false);
     std::ostringstream log;
-    ControlFacts f = idle(c.mode, c.state);
+    control::ControlFacts f = idle(c.mode, c.state);
     f.emuMode = true;
-    EXPECT_TRUE(ChangedEntries(before, ControlMainMenu(before, f, 1, &log)).empty());
+    EXPECT_TRUE(control::ChangedEntries(before, control::ControlMainMenu(before, f, 1, &log)).empty());
     const std::string line = log.str();
     EXPECT_EQ(1, std::count(line.begin(), line.end(), '\n')) << line;
     EXPECT_NE(std::string::npos, line.find(std::to_string(c.state))) << line;
   }
   std::ostringstream quiet;
-  ControlMainMenu(loaded(armControl), idle(armControl, isINST_STATE_CLEANING), 0, &quiet);
+  control::ControlMainMenu(loaded(armControl), idle(armControl, isINST_STATE_CLEANING), 0, &quiet);
   EXPECT_TRUE(quiet.str().empty());
 }
 
@@ -240,8 +240,8 @@ struct ItemsView : frametest::QuietFrameView {
 TEST(ControlMenus, TheWindowIsToldOfChangedEntriesOnly) {
   MenuState menus = loaded(armControl);
   ItemsView view;
-  ControlFacts facts = idle(armControl, isINST_STATE_READY);
-  ControlMenus control({[&facts] { return facts; }, menus, view});
+  control::ControlFacts facts = idle(armControl, isINST_STATE_READY);
+  control::ControlMenus control({[&facts] { return facts; }, menus, view});
   control.ControlMainMenu(0);  // the loaded state is the ready row
   EXPECT_TRUE(view.applied.empty());
   facts.instrumentState = isINST_STATE_CLEANING;
@@ -263,7 +263,7 @@ TEST(ControlMenus, FactsFromTheSessionObjects) {
   root->DAutomStatus()->RunMode(3);
   root->DAutomStatus()->InProcessingState(VariantBool(true));
   root->DStatus()->InstrumentState(isINST_STATE_CLEANING);
-  const ControlFacts f = ControlFactsOf(*root);
+  const control::ControlFacts f = control::ControlFactsOf(*root);
   EXPECT_EQ(armResearch, f.appRunMode);
   EXPECT_TRUE(f.inRunMode);
   EXPECT_TRUE(f.emuMode);

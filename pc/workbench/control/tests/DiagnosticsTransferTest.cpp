@@ -88,7 +88,7 @@ class DiagnosticsOverFtp : public ::testing::Test {
 };
 
 TEST_F(DiagnosticsOverFtp, BothFilesByteForByteAndTheSecondOnlyAfterTheFirst) {
-  workbench::LinkInstrumentFiles files(*root_);
+  workbench::control::LinkInstrumentFiles files(*root_);
   reactiontest::ReactionFrame f(&files);
   f.session.exportFolder = exportFolder_;
   f.open(FormKind::DiagReport);
@@ -137,7 +137,7 @@ TEST(DiagnosticsFromTheEmulator, BothFilesThroughTheRemoteFileService) {
     coretest::overLoopback(instrument->DConfig());
     ASSERT_EQ(0, GC::StartAnalyzerCore());
     ASSERT_EQ(0, GC::MakeConnection(0));
-    workbench::LinkInstrumentFiles files(*instrument);
+    workbench::control::LinkInstrumentFiles files(*instrument);
     reactiontest::ReactionFrame f(&files);
     f.machine = frametest::EmulatorSettings();
     f.session.exportFolder = exportFolder;

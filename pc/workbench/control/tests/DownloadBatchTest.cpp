@@ -7,7 +7,7 @@
 
 namespace {
 
-using workbench::DownloadBatch;
+using workbench::control::DownloadBatch;
 
 TEST(DownloadBatchTest, TheFirstFailureNamesWhatWasAndWasNotSent) {
   struct Case {
@@ -31,7 +31,7 @@ TEST(DownloadBatchTest, TheFirstFailureNamesWhatWasAndWasNotSent) {
       {"a second failure after the first is not shown again", {{18, 0}, {32, 589837}, {30, 5}}, cut},
   };
   for (const Case& c : cases) {
-    DownloadBatch batch;
+    workbench::control::DownloadBatch batch;
     batch.Start({evtDownloadInstMethod, evtDownloadApplication, evtDownloadSequence, evtDownloadModbusTable});
     std::string shown;
     for (const auto& [id, result] : c.ended) shown += batch.Ended(id, result);

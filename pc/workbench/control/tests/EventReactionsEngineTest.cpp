@@ -156,7 +156,7 @@ TEST_F(ReactionsOnTheEngine, AMessageBoxInsideAHandlerHoldsTheQueue) {
     run(3s);
     duringTheBox = operations_;
   };
-  workbench::EventReactions reactions({f_.frame, f_.view, f_.link, modal, f_.gui, f_.windows, f_.settings, f_.files,
+  workbench::control::EventReactions reactions({f_.frame, f_.view, f_.link, modal, f_.gui, f_.windows, f_.settings, f_.files,
                                        f_.session, f_.wizards, f_.chromData, f_.transfer, f_.exports, nullptr,
                                        nullptr});
   f_.frame.SetReactions(&reactions);

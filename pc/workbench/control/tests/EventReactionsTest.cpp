@@ -86,8 +86,8 @@ TEST(EventReactions, EachIdReactsAtItsStage) {
       {"9 after, refused", 9, A, 589837, {}, kControl, {"Export.AddToErrorList Stop Automation Error 589837 False"},
        589837, {}, "Stop Automation Error 589837"},
       {"11 after, not connected", 11, A, 0, {}, kControl,
-       {std::string("Export.AddToErrorList ") + workbench::EventReactions::kStopNotSent + " False"}, 0, {},
-       workbench::EventReactions::kStopNotSent, [](ReactionFrame& f) { f.session.connected = false; }},
+       {std::string("Export.AddToErrorList ") + workbench::control::EventReactions::kStopNotSent + " False"}, 0, {},
+       workbench::control::EventReactions::kStopNotSent, [](ReactionFrame& f) { f.session.connected = false; }},
       {"11 after, confirmed", 11, A, 0, {}, kControl, {}, 0},
       {"11 before", 11, B, 5, {}, kControl, {}, 5},
       // status poll
@@ -212,7 +212,7 @@ TEST(EventReactions, UnnamedIdsGetNoReaction) {
   }
   const std::set<std::int32_t> named = {3,  6,  7,  8,  9,  10, 11, 15, 16, 17, 44, 18, 19, 20, 27, 28, 30, 31, 32, 33,
                                         34, 35, 36, 37, 38, 39, 40, 41, 43, 45, 46, 55, 56, 57, 61, 65, 66};
-  const auto ids = workbench::EventReactions::ReactingIds();
+  const auto ids = workbench::control::EventReactions::ReactingIds();
   EXPECT_EQ(named, std::set<std::int32_t>(ids.begin(), ids.end()));
 }
 

@@ -39,7 +39,7 @@ struct Commands {
   frametest::FakeCommands frame;
   RecordingPages pages;
   workbench::PrintServices printing{[] { return std::nullopt; }, pages};
-  workbench::AutoPrints prints;
+  workbench::control::AutoPrints prints;
   Lines checks;
   std::optional<std::array<bool, 4>> ioService;
   Lines dialogs;

@@ -12,37 +12,37 @@
 
 namespace {
 
-using workbench::ResultsDrawing;
+using workbench::control::ResultsDrawing;
 
 TEST(LinkRunFiles, EveryCallReachesItsOwnPart) {
   const std::shared_ptr<IInstrument> root = createObject<IInstrument>();
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  dataio::ExportLogs logs{*root, clock, messages, dataio::UserNumberStyle};
-  dataio::ResultsExport results{*root, logs, clock, dataio::UserNumberStyle};
+  workbench::dataio::ExportLogs logs{*root, clock, messages, workbench::dataio::UserNumberStyle};
+  workbench::dataio::ResultsExport results{*root, logs, clock, workbench::dataio::UserNumberStyle};
   const reactiontest::Log log = std::make_shared<reactiontest::Calls>();
   workbench::RecordingChromData chrom{log};
   reactiontest::FakeFiles files{log};
   reactiontest::FakeSession session{log};
   frametest::MapSettings settings;
-  workbench::InstrumentFileTransfer transfer{files, settings, session};
-  workbench::LinkRunFiles output{{logs, results, chrom, transfer, messages,
+  workbench::control::InstrumentFileTransfer transfer{files, settings, session};
+  workbench::control::LinkRunFiles output{{logs, results, chrom, transfer, messages,
                                   [log] { log->push_back("ExportRunToQuillsheet"); },
                                   [log] { log->push_back("PrintApplicationReport"); },
                                   [log](std::uint8_t level) { log->push_back("RunInfoCalibLevel " + std::to_string(level)); },
-                                  [log](ResultsDrawing d) { log->push_back("draw " + std::to_string(int(d))); }}};
-  auto draw = [](ResultsDrawing d) { return "draw " + std::to_string(int(d)); };
+                                  [log](workbench::control::ResultsDrawing d) { log->push_back("draw " + std::to_string(int(d))); }}};
+  auto draw = [](workbench::control::ResultsDrawing d) { return "draw " + std::to_string(int(d)); };
   const struct {
     const char* name;
     std::function<void()> call;
     std::string reached;
   } cases[] = {
-      {"ClearChannelsForReprocess", [&] { output.ClearChannelsForReprocess(); }, draw(ResultsDrawing::ClearForReprocess)},
-      {"DrawPeakAnnotations", [&] { output.DrawPeakAnnotations(); }, draw(ResultsDrawing::PeakAnnotations)},
-      {"DrawPeakMarkers", [&] { output.DrawPeakMarkers(); }, draw(ResultsDrawing::PeakMarkers)},
-      {"DrawBaselines", [&] { output.DrawBaselines(); }, draw(ResultsDrawing::Baselines)},
-      {"DrawPeakWindowMarkers", [&] { output.DrawPeakWindowMarkers(); }, draw(ResultsDrawing::PeakWindowMarkers)},
-      {"DisplayChartTexts", [&] { output.DisplayChartTexts(); }, draw(ResultsDrawing::ChartTexts)},
+      {"ClearChannelsForReprocess", [&] { output.ClearChannelsForReprocess(); }, draw(workbench::control::ResultsDrawing::ClearForReprocess)},
+      {"DrawPeakAnnotations", [&] { output.DrawPeakAnnotations(); }, draw(workbench::control::ResultsDrawing::PeakAnnotations)},
+      {"DrawPeakMarkers", [&] { output.DrawPeakMarkers(); }, draw(workbench::control::ResultsDrawing::PeakMarkers)},
+      {"DrawBaselines", [&] { output.DrawBaselines(); }, draw(workbench::control::ResultsDrawing::Baselines)},
+      {"DrawPeakWindowMarkers", [&] { output.DrawPeakWindowMarkers(); }, draw(workbench::control::ResultsDrawing::PeakWindowMarkers)},
+      {"DisplayChartTexts", [&] { output.DisplayChartTexts(); }, draw(workbench::control::ResultsDrawing::ChartTexts)},
       {"ExportRunToQuillsheet", [&] { output.ExportRunToQuillsheet(); }, "ExportRunToQuillsheet"},
       {"PrintApplicationReport", [&] { output.PrintApplicationReport(); }, "PrintApplicationReport"},
       {"RunInfoCalibLevel", [&] { output.RunInfoCalibLevel(7); }, "RunInfoCalibLevel 7"},

@@ -23,9 +23,9 @@ using frametest::Binding;
 
 struct LinkPorts : ::testing::Test {
   std::shared_ptr<IInstrument> root = createObject<IInstrument>();
-  std::shared_ptr<workbench::LinkRunSession> session = std::make_shared<workbench::LinkRunSession>(*root);
-  std::shared_ptr<workbench::LinkReactionInstrument> reactions =
-      std::make_shared<workbench::LinkReactionInstrument>(*root);
+  std::shared_ptr<workbench::control::LinkRunSession> session = std::make_shared<workbench::control::LinkRunSession>(*root);
+  std::shared_ptr<workbench::control::LinkReactionInstrument> reactions =
+      std::make_shared<workbench::control::LinkReactionInstrument>(*root);
 };
 
 // A text member carries its row's number as text.

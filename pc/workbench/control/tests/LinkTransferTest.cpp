@@ -20,7 +20,7 @@ using frametest::Binding;
 
 TEST(LinkTransfer, ReadsAndWritesEveryMemberOfItsOwn) {
   const std::shared_ptr<IInstrument> root = createObject<IInstrument>();
-  const auto t = std::make_shared<workbench::LinkTransferInstrument>(*root);
+  const auto t = std::make_shared<workbench::control::LinkTransferInstrument>(*root);
   const auto app = root->DAppStatus();
   const auto config = root->DConfig();
   const auto autom = root->DAutomStatus();

@@ -122,8 +122,8 @@ struct Workbench {
   }
   ~Workbench() { frame.SetReactions(nullptr); }
 
-  std::shared_ptr<results::ChromatogramWindow> chromatogram(std::int32_t channel) const {
-    return std::dynamic_pointer_cast<results::ChromatogramWindow>(gui.ChannelData(channel));
+  std::shared_ptr<workbench::results::ChromatogramWindow> chromatogram(std::int32_t channel) const {
+    return std::dynamic_pointer_cast<workbench::results::ChromatogramWindow>(gui.ChannelData(channel));
   }
   // The report rows of a channel's peaks.
   int peakRows(std::int32_t channel) {
@@ -177,26 +177,26 @@ struct Workbench {
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
   workbench::MainWindow window{commands};
-  results::LinkChromatogram chromatogramLink{*instrument};
-  std::shared_ptr<results::ChromatogramFeed> feed = std::make_shared<results::ChromatogramFeed>(
+  workbench::results::LinkChromatogram chromatogramLink{*instrument};
+  std::shared_ptr<workbench::results::ChromatogramFeed> feed = std::make_shared<workbench::results::ChromatogramFeed>(
       chromatogramLink, [this](std::int32_t channel) { cycle.PrepareTeechartForStartOfRun(channel); }, nullptr);
   frametest::TestRegistry testRegistry{gui, window};
-  results::MdiChromatogramWindows chromatograms{{window, gui, chromatogramLink, feed}, testRegistry.registry};
+  workbench::results::MdiChromatogramWindows chromatograms{{window, gui, chromatogramLink, feed}, testRegistry.registry};
   workbench::ChildWindows& windows = testRegistry.windows();
   CFormProperties mainForm;
   CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
   CInstSettings settings;
   workbench::MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
-  workbench::ControlMenus menus{{[this] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window,
+  workbench::control::ControlMenus menus{{[this] { return workbench::control::ControlFactsOf(*instrument); }, frame.Menus(), window,
                                  nullptr}};
   frametest::MapSettings machine = frametest::EmulatorSettings();
-  workbench::LinkReactionInstrument reactionInstrument{*instrument};
-  workbench::LinkInstrumentFiles instrumentFiles{*instrument};
-  workbench::InstrumentFileTransfer transfer{instrumentFiles, machine, reactionInstrument};
+  workbench::control::LinkReactionInstrument reactionInstrument{*instrument};
+  workbench::control::LinkInstrumentFiles instrumentFiles{*instrument};
+  workbench::control::InstrumentFileTransfer transfer{instrumentFiles, machine, reactionInstrument};
   reactiontest::FakeExports exports{log};
   workbench::RecordingWizards wizards{log};
   workbench::RecordingChromData chromData{log};
-  workbench::LinkRunSession session{*instrument};
+  workbench::control::LinkRunSession session{*instrument};
   frametest::FakeDateTimeClock clock;
   // The run's files as the program has them: the data file over the chromatogram windows, the
   // exports, and the application report printed into a PDF file.
@@ -206,22 +206,22 @@ struct Workbench {
   const workbench::ComboBoxTypeLib names{*instrument, ioPoints};
   workbench::AppReportLater appReportLater;
   workbench::ApplicationReportFill appReportFill{names, &appReportLater};
-  dataio::ChromatogramWindowChannels chromWindows{
+  workbench::dataio::ChromatogramWindowChannels chromWindows{
       gui, [this](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }};
-  dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};
-  dataio::ExportLogs exportLogs{*instrument, clock, messages, dataio::UserNumberStyle};
-  dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, dataio::UserNumberStyle};
+  workbench::dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};
+  workbench::dataio::ExportLogs exportLogs{*instrument, clock, messages, workbench::dataio::UserNumberStyle};
+  workbench::dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, workbench::dataio::UserNumberStyle};
   workbench::QtPrintSurface printSurface{[this] { return std::optional<workbench::PrinterChoice>({"", pdf}); }};
   workbench::PrintFrame printFrame{{printSurface, messages, machine, clock, *instrument, gui,
                                     [] { return std::string("Workbench"); }, [] { return std::string("Analyser"); },
                                     [this] { return chromFile.RunInfo(); }}};
   workbench::ReportPrint reportPrint{{printFrame, *instrument, nullptr, &machine, &names}};
-  workbench::LinkRunFiles output{{exportLogs, resultsExport, chromFile, transfer, messages, nullptr,
+  workbench::control::LinkRunFiles output{{exportLogs, resultsExport, chromFile, transfer, messages, nullptr,
                                   [this] { reportPrint.PrintApplicationReport(); },
                                   [this](std::uint8_t level) { chromFile.RunInfoCalibLevel(level); }, nullptr}};
-  workbench::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, window, session, output,
+  workbench::control::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, window, session, output,
                              machine, clock}};
-  workbench::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument,
+  workbench::control::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument,
                                        wizards, chromData, transfer, exports, nullptr, nullptr, &cycle}};
 };
 
@@ -267,10 +267,10 @@ class RunOnTheEmulator : public emusession::SessionOnTheEmulator {
     const bool emulation = app->EmuMode();
     frametest::MapSettings ftpSettings = w.machine;
     ftpSettings.values.erase(workbench::RegAccess::kUseRFile);
-    workbench::InstrumentFileTransfer byFtp{w.instrumentFiles, ftpSettings, w.reactionInstrument};
+    workbench::control::InstrumentFileTransfer byFtp{w.instrumentFiles, ftpSettings, w.reactionInstrument};
     struct Way {
       const char* name;
-      workbench::InstrumentFileTransfer& transfer;
+      workbench::control::InstrumentFileTransfer& transfer;
       bool ftp;
     };
     app->EmuMode(false);
@@ -346,8 +346,8 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
   {
     std::ifstream in(dataPath + "RUN001.kdat", std::ios::binary);
     const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const dataio::ChromFileContents read = dataio::ParseChromFile(image.data(), image.size());
-    ASSERT_EQ(dataio::ChromFileContents::Outcome::Read, read.outcome) << read.message;
+    const workbench::dataio::ChromFileContents read = workbench::dataio::ParseChromFile(image.data(), image.size());
+    ASSERT_EQ(workbench::dataio::ChromFileContents::Outcome::Read, read.outcome) << read.message;
     for (std::int32_t channel : {1, 2}) {
       SCOPED_TRACE(channel);
       const auto chromatogram = w.chromatogram(channel);

@@ -247,9 +247,9 @@ TEST(RunCycle, AutoPrintDue) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.printed) + " printed, run type " + std::to_string(r.runType));
-    workbench::AutoPrints p;
+    workbench::control::AutoPrints p;
     p.onCalibration = r.onCalibration, p.onAlarm = r.onAlarm, p.printed = r.printed;
-    EXPECT_EQ(r.due, workbench::AutoPrintDue(p, r.runType, r.alarm));
+    EXPECT_EQ(r.due, workbench::control::AutoPrintDue(p, r.runType, r.alarm));
   }
 }
 
@@ -352,7 +352,7 @@ TEST(RunCycle, ResultsFileName) {
       {{"/d.x/Run", false}, "/d.x/Run.krslt"},
   };
   for (const auto& r : rows)
-    EXPECT_EQ(r.second, workbench::ResultsFileName(r.first.first, r.first.second)) << r.first.first;
+    EXPECT_EQ(r.second, workbench::control::ResultsFileName(r.first.first, r.first.second)) << r.first.first;
 }
 
 // The take-over: read-only always starts afresh under Diag_; control with a remembered hold count 0
@@ -453,7 +453,7 @@ namespace {
 // that no neighbouring member has (the alarm flag apart from the verification flag in both ways).
 TEST(LinkRunSession, EachReadTakesItsOwnMember) {
   ComRef<IInstrument> root = createObject<IInstrument>();
-  workbench::LinkRunSession session{*root};
+  workbench::control::LinkRunSession session{*root};
   const auto sample = root->DAppRslt();
   for (const bool alarm : {true, false}) {
     sample->OveralAlarm(alarm);

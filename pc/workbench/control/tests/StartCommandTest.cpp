@@ -65,7 +65,7 @@ class StartCommandTest : public ::testing::Test {
     root->DAppStatus()->NewResultsDetected(true);
     root->DMethCalib()->TotalCalibLevels(3);
     root->DMethEnh()->ChromPreFix("Before");
-    SingletonManager::GetCalibChangeList()->IList_RemoveAllObjects();
+    workbench::calibration::SingletonManager::GetCalibChangeList()->IList_RemoveAllObjects();
     clock.now = {2024, 3, 3, 9, 5, 41};
     messages.log = &calls;
     pcport::EventLoop::setCurrent(&loop);
@@ -80,7 +80,7 @@ class StartCommandTest : public ::testing::Test {
     EventControl::SetDispatcher(nullptr);
     EventControl::SetClock(nullptr);
     pcport::EventLoop::setCurrent(nullptr);
-    SingletonManager::GetCalibChangeList()->IList_RemoveAllObjects();
+    workbench::calibration::SingletonManager::GetCalibChangeList()->IList_RemoveAllObjects();
   }
   // The command, then the engine's timer until the queues are empty.
   void run() {
@@ -124,7 +124,7 @@ class StartCommandTest : public ::testing::Test {
                                            (d.dateTimeChecked ? "date" : ""));
                            if (script) script(d);
                          },
-                         [] { return SingletonManager::GetCalibChangeList(); }});
+                         [] { return workbench::calibration::SingletonManager::GetCalibChangeList(); }});
   }
   // Starts with the dialog clicked on `selection` after `edit`.
   void start(std::int32_t selection, std::function<void(StartDialog&)> edit = nullptr) {
@@ -142,14 +142,14 @@ class StartCommandTest : public ::testing::Test {
   }
   std::string errorList() const { return testsupport::readFile(folder + "/ErrorList.txt"); }
   void markPoint(std::int16_t channel, std::int32_t peak, std::int16_t sample) {
-    auto item = std::make_shared<CCalibChangeListItem>();
+    auto item = std::make_shared<workbench::calibration::CCalibChangeListItem>();
     item->Channel = channel;
     item->Peak = peak;
     item->CalibSampleID = sample;
-    const auto list = SingletonManager::GetCalibChangeList();
-    list->IList_SetListItemIDControl(IList::kCallerGivesID);
+    const auto list = workbench::calibration::SingletonManager::GetCalibChangeList();
+    list->IList_SetListItemIDControl(workbench::calibration::IList::kCallerGivesID);
     ASSERT_EQ(0, list->IList_AddItemByValOverL(
-        item, CCalibChangeList::FormCalibChangeListID(channel, peak, sample)));
+        item, workbench::calibration::CCalibChangeList::FormCalibChangeListID(channel, peak, sample)));
   }
 
   testsupport::TempRoot tmp;
@@ -161,7 +161,7 @@ class StartCommandTest : public ::testing::Test {
   Calls shown;
   LoggedMessages messages;
   frametest::FakeDateTimeClock clock;
-  dataio::ExportLogs logs{*root, clock, messages, [] { return dataio::NumberStyle{","}; }};
+  workbench::dataio::ExportLogs logs{*root, clock, messages, [] { return workbench::dataio::NumberStyle{","}; }};
   std::function<void(StartDialog&)> script;
   std::optional<std::int32_t> bakeOut;
   int methodMarks = 0;
@@ -301,7 +301,7 @@ TEST_F(StartCommandTest, TheCurveActionIsQueuedBeforeTheRecalculation) {
     EXPECT_EQ(c.calls, calls);
     EXPECT_EQ(c.action, settings.StartRun().CalibCurveAction().substr(0, std::string(c.action).size()));
   }
-  EXPECT_EQ(5, SingletonManager::GetCalibChangeList()->IList_NumberOfItemsInList());
+  EXPECT_EQ(5, workbench::calibration::SingletonManager::GetCalibChangeList()->IList_NumberOfItemsInList());
 }
 
 TEST_F(StartCommandTest, ColumnReconditioningQueuesOnlyWhenConfirmed) {

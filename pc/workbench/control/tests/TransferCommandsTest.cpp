@@ -38,9 +38,9 @@ struct ScriptedTables : ComponentTables {
 };
 
 // Each box: 'x' checked, '-' unchecked, '#' unchecked and disabled, '+' checked and disabled.
-std::string Boxes(const TransferDialog& d) {
+std::string Boxes(const control::TransferDialog& d) {
   std::string s;
-  for (int i = 0; i < kTransferBoxCount; ++i)
+  for (int i = 0; i < control::kTransferBoxCount; ++i)
     s += d.box(i).enabled ? (d.box(i).checked ? 'x' : '-') : (d.box(i).checked ? '+' : '#');
   return s;
 }
@@ -68,21 +68,21 @@ class TransferCommandsTest : public ::testing::Test {
   // Everything queued, run by the engine.
   Ran drain() { return queue_.drain(); }
   // Runs the command with this script in place of the user.
-  void upload(std::function<void(TransferDialog&)> script) {
+  void upload(std::function<void(control::TransferDialog&)> script) {
     script_ = std::move(script);
     commands_.Upload();
   }
-  void download(std::function<void(TransferDialog&)> script) {
+  void download(std::function<void(control::TransferDialog&)> script) {
     script_ = std::move(script);
     commands_.Download();
   }
-  TransferDialog presetUpload() {
-    TransferDialog d(link_, messages_, true);
+  control::TransferDialog presetUpload() {
+    control::TransferDialog d(link_, messages_, true);
     commands_.PresetUpload(d);
     return d;
   }
-  TransferDialog presetDownload() {
-    TransferDialog d(link_, messages_, false);
+  control::TransferDialog presetDownload() {
+    control::TransferDialog d(link_, messages_, false);
     commands_.PresetDownload(d);
     return d;
   }
@@ -100,10 +100,10 @@ class TransferCommandsTest : public ::testing::Test {
   CAppStatusGUI gui_;
   frametest::RecordingMessages messages_;
   std::string caption_;
-  std::function<void(TransferDialog&)> script_;
-  DownloadBatch batch_;
-  TransferCommands commands_{{link_, settings_, tables_, gui_, messages_, [] { return "PGC 7"; },
-                              [this](TransferDialog& d, const std::string& caption) {
+  std::function<void(control::TransferDialog&)> script_;
+  control::DownloadBatch batch_;
+  control::TransferCommands commands_{{link_, settings_, tables_, gui_, messages_, [] { return "PGC 7"; },
+                              [this](control::TransferDialog& d, const std::string& caption) {
                                 caption_ = caption;
                                 if (script_) script_(d);
                               },
@@ -154,7 +154,7 @@ TEST_F(TransferCommandsTest, LocksWhatTheInstrumentForbids) {
     link_.emu = c.emu;
     link_.selector = c.selector;
     link_.automation = c.automation;
-    TransferDialog d = c.upload ? presetUpload() : presetDownload();
+    control::TransferDialog d = c.upload ? presetUpload() : presetDownload();
     EXPECT_EQ(c.boxes, Boxes(d));
     EXPECT_EQ(c.solutionVisible, d.solutionVisible);
     EXPECT_EQ(c.solutionEnabled, d.solutionEnabled);
@@ -188,7 +188,7 @@ TEST_F(TransferCommandsTest, RememberedFlagsPresetTheirOwnBoxOnly) {
       CUploadDownload& flags = uploading ? settings_.Upload() : settings_.Download();
       Remember(flags, false);
       (flags.*c.set)(VariantBool(true));
-      const TransferDialog d = uploading ? presetUpload() : presetDownload();
+      const control::TransferDialog d = uploading ? presetUpload() : presetDownload();
       std::string expected = c.boxes;
       if (!uploading) expected.replace(8, 3, "###");
       EXPECT_EQ(expected, Boxes(d)) << c.boxes << (uploading ? " upload" : " download");
@@ -201,9 +201,9 @@ TEST_F(TransferCommandsTest, UploadQueuesEveryChoiceInItsFixedOrder) {
   link_.names[2] = "Natural gas";
   link_.maxStreams = 4;
   Remember(settings_.Upload(), false);
-  upload([](TransferDialog& d) {
+  upload([](control::TransferDialog& d) {
     d.ClickSolution(true);
-    for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, true);
+    for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, true);
     d.streamText = "3";
     ASSERT_TRUE(d.Confirm());
   });
@@ -221,8 +221,8 @@ TEST_F(TransferCommandsTest, UploadQueuesEveryChoiceInItsFixedOrder) {
 TEST_F(TransferCommandsTest, ConfirmedOrCancelledWithNothingTicked) {
   for (const bool confirm : {true, false}) {
     Remember(settings_.Upload(), true);
-    upload([confirm](TransferDialog& d) {
-      for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
+    upload([confirm](control::TransferDialog& d) {
+      for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, false);
       if (confirm) d.Confirm();
     });
     EXPECT_EQ(Ran{}, drain());
@@ -246,9 +246,9 @@ TEST_F(TransferCommandsTest, StreamResultsOnlyForAStreamInRange) {
   };
   for (const Case& c : cases) {
     link_.maxStreams = c.maxStreams;
-    upload([&c](TransferDialog& d) {
-      d.ClickBox(kTransferSequence, true);
-      d.ClickBox(kTransferStreamResults, true);
+    upload([&c](control::TransferDialog& d) {
+      d.ClickBox(control::kTransferSequence, true);
+      d.ClickBox(control::kTransferStreamResults, true);
       EXPECT_TRUE(d.streamVisible());
       d.streamText = c.text;
       d.Confirm();
@@ -265,7 +265,7 @@ TEST_F(TransferCommandsTest, SolutionTicksMethodAndApplicationUnlessAnAutomation
     for (const std::int32_t automation : {0, 3}) {
       SCOPED_TRACE(std::string(uploading ? "upload" : "download") + (automation ? ", automation" : ""));
       link_.automation = automation;
-      TransferDialog d(link_, messages_, uploading);
+      control::TransferDialog d(link_, messages_, uploading);
       EXPECT_TRUE(d.slotEntries().empty());
       d.ClickSolution(true);
       EXPECT_TRUE(d.slotVisible());
@@ -296,10 +296,10 @@ TEST_F(TransferCommandsTest, DownloadNameFollowsTheSlotAndIsChecked) {
   const Case cases[] = {
       {1, nullptr, "Gas A", nullptr, "Gas A"},
       {4, "  Peak gas ", "Gas B", nullptr, "Peak gas"},
-      {0, nullptr, "", TransferDialog::kInvalidSolutionName, nullptr},
-      {3, nullptr, "", TransferDialog::kInvalidSolutionName, nullptr},
-      {2, " -- ", "", TransferDialog::kInvalidSolutionName, nullptr},
-      {5, "   ", "", TransferDialog::kInvalidSolutionName, nullptr},
+      {0, nullptr, "", control::TransferDialog::kInvalidSolutionName, nullptr},
+      {3, nullptr, "", control::TransferDialog::kInvalidSolutionName, nullptr},
+      {2, " -- ", "", control::TransferDialog::kInvalidSolutionName, nullptr},
+      {5, "   ", "", control::TransferDialog::kInvalidSolutionName, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
@@ -307,7 +307,7 @@ TEST_F(TransferCommandsTest, DownloadNameFollowsTheSlotAndIsChecked) {
     link_.slot = -1;
     link_.slotName = "<unset>";
     bool accepted = false;
-    download([&](TransferDialog& d) {
+    download([&](control::TransferDialog& d) {
       d.ClickSolution(true);
       EXPECT_EQ("", d.name);  // slot 1, "--", as the list's first entry
       d.ClickSlot(c.slot);
@@ -331,13 +331,13 @@ TEST_F(TransferCommandsTest, DownloadNameFollowsTheSlotAndIsChecked) {
 // Mend: with no used slot an upload of a solution would make slot 0 current.
 TEST_F(TransferCommandsTest, UploadOfASolutionWithoutAUsedSlotIsRefused) {
   bool accepted = true;
-  upload([&](TransferDialog& d) {
+  upload([&](control::TransferDialog& d) {
     d.ClickSolution(true);
     EXPECT_TRUE(d.slotEntries().empty());
     accepted = d.Confirm();
   });
   EXPECT_FALSE(accepted);
-  EXPECT_EQ(std::vector<std::string>{TransferDialog::kNoSlotSelected}, shownTexts());
+  EXPECT_EQ(std::vector<std::string>{control::TransferDialog::kNoSlotSelected}, shownTexts());
   EXPECT_EQ(Ran{}, drain());
   EXPECT_EQ(-1, link_.slot);
 }
@@ -345,7 +345,7 @@ TEST_F(TransferCommandsTest, UploadOfASolutionWithoutAUsedSlotIsRefused) {
 // The slot text's "NULL" test drops the solution alone.
 TEST_F(TransferCommandsTest, AnUploadSlotNamedNullQueuesNoSolution) {
   link_.names[0] = "NULL";
-  upload([](TransferDialog& d) {
+  upload([](control::TransferDialog& d) {
     d.ClickSolution(true);
     d.Confirm();
   });
@@ -357,8 +357,8 @@ TEST_F(TransferCommandsTest, AnUploadSlotNamedNullQueuesNoSolution) {
 TEST_F(TransferCommandsTest, DownloadQueuesInItsFixedOrder) {
   link_.names[0] = "Gas A";
   Remember(settings_.Download(), false);
-  download([](TransferDialog& d) {
-    for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, true);
+  download([](control::TransferDialog& d) {
+    for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, true);
     d.ClickSolution(true);
     ASSERT_TRUE(d.Confirm());
   });
@@ -382,7 +382,7 @@ TEST_F(TransferCommandsTest, DownloadQueuesInItsFixedOrder) {
 TEST_F(TransferCommandsTest, ASolutionWithoutTheApplicationGoesAlone) {
   link_.names[0] = "Gas A";
   link_.automation = 2;
-  download([](TransferDialog& d) {
+  download([](control::TransferDialog& d) {
     d.ClickSolution(true);
     d.Confirm();
   });
@@ -406,16 +406,16 @@ TEST_F(TransferCommandsTest, ApplicationChecksRefuseTheApplicationAndTheSolution
       {"tables agree", false, false, true, false, false, {0, 0, 0, 0}, one, nullptr},
       {"tables apart, synchronised", false, true, true, false, false, {0, 0, 0, 0}, both, nullptr},
       {"tables apart, declined", false, true, false, false, false, {0, 0, 0, 0}, both,
-       TransferCommands::kCantDownloadApplication},
+       control::TransferCommands::kCantDownloadApplication},
       {"normalisation open, declined", true, false, false, false, false, {0, 0, 0, 0}, both,
-       TransferCommands::kCantDownloadApplication},
+       control::TransferCommands::kCantDownloadApplication},
       {"normalisation open, synchronised", true, false, true, false, false, {0, 0, 0, 0}, both, nullptr},
       {"C6+ at 100", false, false, true, true, true, {40, 30, 20, 10}, one, nullptr},
-      {"C6+ at 99", false, false, true, true, true, {40, 30, 20, 9}, one, TransferCommands::kC6SumError},
+      {"C6+ at 99", false, false, true, true, true, {40, 30, 20, 9}, one, control::TransferCommands::kC6SumError},
       {"C6+ at 99 without the split", false, false, true, true, false, {40, 30, 20, 9}, one, nullptr},
       {"C6+ at 99, firmware without the split", false, false, true, false, true, {40, 30, 20, 9}, one, nullptr},
       {"declined before the C6+ sum", false, true, false, true, true, {40, 30, 20, 9}, both,
-       TransferCommands::kCantDownloadApplication},
+       control::TransferCommands::kCantDownloadApplication},
   };
   link_.names[0] = "Gas A";
   for (const Case& c : cases) {
@@ -429,9 +429,9 @@ TEST_F(TransferCommandsTest, ApplicationChecksRefuseTheApplicationAndTheSolution
     link_.c6.split = c.split;
     for (int i = 0; i < 4; ++i) link_.c6.values[i] = c.fractions[i];
     Remember(settings_.Download(), true);
-    download([](TransferDialog& d) {
+    download([](control::TransferDialog& d) {
       d.ClickSolution(true);
-      d.ClickBox(kTransferSequence, true);
+      d.ClickBox(control::kTransferSequence, true);
       d.Confirm();
     });
     EXPECT_EQ(c.asked, tables_.asked);
@@ -456,7 +456,7 @@ TEST_F(TransferCommandsTest, ADownloadThatClearsTheAnalyserAsksFirstDefaultNo) {
     const char* what;
     bool method, application;
     std::int32_t runMode;
-    DownloadContents contents;
+    control::DownloadContents contents;
     std::vector<const char*> named;  // none: no question
   };
   const char* noMethod = "- the method: no method is open";
@@ -482,11 +482,11 @@ TEST_F(TransferCommandsTest, ADownloadThatClearsTheAnalyserAsksFirstDefaultNo) {
       link_.appRunMode = c.runMode;
       link_.contents = c.contents;
       Remember(settings_.Download(), true);
-      download([&](TransferDialog& d) {
-        for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
-        d.ClickBox(kTransferMethod, c.method);
-        d.ClickBox(kTransferApplication, c.application);
-        d.ClickBox(kTransferSequence, true);
+      download([&](control::TransferDialog& d) {
+        for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, false);
+        d.ClickBox(control::kTransferMethod, c.method);
+        d.ClickBox(control::kTransferApplication, c.application);
+        d.ClickBox(control::kTransferSequence, true);
         d.Confirm();
       });
       Ran expected;
@@ -529,13 +529,13 @@ TEST(C6SplitSumTest, RoundsOnceAsExactDecimalArithmeticDoes) {
       {{67.75, 18.85, 6.55, 6.85}, true},   {{28.88, 25.52, 41.05, 4.55}, true}, {{54.07, 19.39, 20.95, 5.59}, true},
       {{53.87, 44.83, 1.3, 0}, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.hundred, C6SplitSum(c.values) == 100.0) << c.values[0];
+  for (const Case& c : cases) EXPECT_EQ(c.hundred, control::C6SplitSum(c.values) == 100.0) << c.values[0];
 }
 
 TEST(SlotNumberTest, TheLeadingDigitsOfTheEntry) {
   const std::pair<const char*, int> cases[] = {
       {"3.Gas A", 3}, {"9.3.9 blend", 9}, {"", 0}, {"NULL", 0}, {"12.x", 12}, {"300.x", 0}};
-  for (const auto& [entry, number] : cases) EXPECT_EQ(number, SlotNumberOf(entry)) << entry;
+  for (const auto& [entry, number] : cases) EXPECT_EQ(number, control::SlotNumberOf(entry)) << entry;
 }
 
 }  // namespace

@@ -25,14 +25,14 @@ int main(int argc, char** argv) {
   workbench::AgreeingComponentTables tables;
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
-  workbench::TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; }, nullptr}};
-  workbench::TransferDialog dialog(link, messages, false);
+  workbench::control::TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; }, nullptr}};
+  workbench::control::TransferDialog dialog(link, messages, false);
   commands.PresetDownload(dialog);
 
   QMdiArea area;
   area.resize(700, 560);
   area.move(0, 0);
-  auto* window = new workbench::TransferWindow(dialog, "Download to PGC 7", "", nullptr);
+  auto* window = new workbench::control::TransferWindow(dialog, "Download to PGC 7", "", nullptr);
   QMdiSubWindow* sub = area.addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint);
   area.show();
   sub->move(10, 10);

@@ -10,9 +10,9 @@
 
 namespace transfertest {
 
-using workbench::C6Split;
+using workbench::control::C6Split;
 
-struct FakeLink : workbench::TransferInstrument {
+struct FakeLink : workbench::control::TransferInstrument {
   ComRef<IEventControl> front;
   std::int32_t appRunMode = armControl;
   bool emu = false, noUsb = false, multi = true, c6Supported = false;
@@ -22,8 +22,8 @@ struct FakeLink : workbench::TransferInstrument {
   int nameListReads = 0;
   int slot = -1;
   std::string slotName = "<unset>", dataFile = "<unset>";
-  C6Split c6;
-  workbench::DownloadContents contents{true, true, 10, 10};
+  workbench::control::C6Split c6;
+  workbench::control::DownloadContents contents{true, true, 10, 10};
 
   std::int32_t AppRunMode() const override { return appRunMode; }
   bool EmuMode() const override { return emu; }
@@ -40,8 +40,8 @@ struct FakeLink : workbench::TransferInstrument {
   void SetSlotName(const std::string& name) override { slotName = name; }
   std::string DataPath() const override { return "/data/"; }
   void SetDataFile(const std::string& file) override { dataFile = file; }
-  C6Split ApplicationC6Split() const override { return c6; }
-  workbench::DownloadContents Contents() const override { return contents; }
+  workbench::control::C6Split ApplicationC6Split() const override { return c6; }
+  workbench::control::DownloadContents Contents() const override { return contents; }
   std::int32_t AddEvent(std::int32_t id, std::int32_t priority, const EventData& data) override {
     return front ? front->AddEvent(id, priority, data) : -10;
   }

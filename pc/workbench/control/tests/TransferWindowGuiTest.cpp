@@ -33,6 +33,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using namespace workbench;
+using namespace workbench::control;
 
 struct Fixture {
   transfertest::FakeLink link;
@@ -40,7 +41,7 @@ struct Fixture {
   AgreeingComponentTables tables;
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
-  TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; }, nullptr}};
+  control::TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; }, nullptr}};
 };
 
 QCheckBox* box(QWidget& w, int i) { return w.findChild<QCheckBox*>(QString("chkTransfer_%1").arg(i)); }
@@ -52,13 +53,13 @@ TEST(TransferWindowGuiTest, ServiceModeUploadShowsItsLockedBoxes) {
   f.settings.Upload().Application(VariantBool(true));
   f.settings.Upload().ModbusConvTable(VariantBool(true));
   f.settings.Upload().InstMethod(VariantBool(true));
-  TransferDialog d(f.link, f.messages, true);
+  control::TransferDialog d(f.link, f.messages, true);
   f.commands.PresetUpload(d);
-  TransferWindow w(d, "Upload from PGC 7", "/nonexistent/instrument.png", nullptr);
+  control::TransferWindow w(d, "Upload from PGC 7", "/nonexistent/instrument.png", nullptr);
   w.show();
   EXPECT_EQ("Upload from PGC 7", w.windowTitle());
   EXPECT_FALSE(w.windowIcon().isNull());
-  for (int i = 0; i < kTransferBoxCount; ++i) {
+  for (int i = 0; i < control::kTransferBoxCount; ++i) {
     SCOPED_TRACE(i);
     ASSERT_NE(nullptr, box(w, i));
     const bool locked = i == 1 || i == 4 || i == 5 || i == 6 || i == 11;
@@ -72,10 +73,10 @@ TEST(TransferWindowGuiTest, ServiceModeUploadShowsItsLockedBoxes) {
   // The stream frame only with Last Stream Results ticked.
   auto* frame = w.findChild<QWidget*>("frmStreamRslt");
   EXPECT_FALSE(frame->isVisible());
-  box(w, kTransferStreamResults)->click();
+  box(w, control::kTransferStreamResults)->click();
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ("Stream:", w.findChild<QLabel*>("lblhStream")->text());
-  box(w, kTransferStreamResults)->click();
+  box(w, control::kTransferStreamResults)->click();
   EXPECT_FALSE(frame->isVisible());
 }
 
@@ -88,9 +89,9 @@ TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
   ASSERT_TRUE(image.save(png));
   Fixture f;
   f.link.names = {"--", " Gas A ", "--", "--", "--", "--", "--", "--", "--"};
-  TransferDialog d(f.link, f.messages, false);
+  control::TransferDialog d(f.link, f.messages, false);
   f.commands.PresetDownload(d);
-  TransferWindow w(d, "Download to PGC 7", png.toStdString(), nullptr);
+  control::TransferWindow w(d, "Download to PGC 7", png.toStdString(), nullptr);
   w.show();
   EXPECT_TRUE(w.findChild<QLabel*>("picFerrimontGC")->isVisible());
   EXPECT_TRUE(w.findChild<QLabel*>("picDownload")->isVisible());
@@ -107,11 +108,11 @@ TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
   w.findChild<QPushButton*>("OKButton")->click();
   EXPECT_TRUE(w.isVisible());
   ASSERT_EQ(1u, f.messages.shown.size());
-  EXPECT_EQ(TransferDialog::kInvalidSolutionName, f.messages.shown[0].text);
+  EXPECT_EQ(control::TransferDialog::kInvalidSolutionName, f.messages.shown[0].text);
   // A typed name outlives a click elsewhere.
   name->clear();
   QTest::keyClicks(name, "Winter");
-  box(w, kTransferSequence)->click();
+  box(w, control::kTransferSequence)->click();
   EXPECT_EQ("Winter", name->text());
   // Slot 2 chosen: its name, trimmed; OK closes the dialog and hands the slot over.
   slot->setCurrentIndex(1);
@@ -129,6 +130,7 @@ TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
 namespace {
 
 using namespace workbench;
+using namespace workbench::control;
 
 // The link with every queued operation recorded as "id data".
 struct RecordingLink : transfertest::FakeLink {
@@ -147,10 +149,10 @@ struct WindowRun {
   AgreeingComponentTables tables;
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
-  std::function<void(TransferWindow&)> user;
-  TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; },
-                             [this](TransferDialog& d, const std::string& caption) {
-                               TransferWindow w(d, caption, "", nullptr);
+  std::function<void(control::TransferWindow&)> user;
+  control::TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; },
+                             [this](control::TransferDialog& d, const std::string& caption) {
+                               control::TransferWindow w(d, caption, "", nullptr);
                                w.show();
                                if (user) user(w);
                              }}};
@@ -189,14 +191,14 @@ TEST(TransferWindowGuiTest, EveryRememberedChoiceFillsAndWritesBackItsOwnBox) {
     int box;
     Getter choice;
   };
-  const Row rows[] = {{kTransferMethod, &CUploadDownload::InstMethod},
-                      {kTransferApplication, &CUploadDownload::Application},
-                      {kTransferSequence, &CUploadDownload::Automation},
-                      {kTransferSiteInfo, &CUploadDownload::SiteInfo},
-                      {kTransferModbus, &CUploadDownload::ModbusConvTable},
-                      {kTransferFtp, &CUploadDownload::FTPClient},
-                      {kTransferChromData, &CUploadDownload::ChromData},
-                      {kTransferUsb, &CUploadDownload::USBClient}};
+  const Row rows[] = {{control::kTransferMethod, &CUploadDownload::InstMethod},
+                      {control::kTransferApplication, &CUploadDownload::Application},
+                      {control::kTransferSequence, &CUploadDownload::Automation},
+                      {control::kTransferSiteInfo, &CUploadDownload::SiteInfo},
+                      {control::kTransferModbus, &CUploadDownload::ModbusConvTable},
+                      {control::kTransferFtp, &CUploadDownload::FTPClient},
+                      {control::kTransferChromData, &CUploadDownload::ChromData},
+                      {control::kTransferUsb, &CUploadDownload::USBClient}};
   const auto remembered = [&](int box) {
     for (const Row& r : rows)
       if (r.box == box) return true;
@@ -204,7 +206,7 @@ TEST(TransferWindowGuiTest, EveryRememberedChoiceFillsAndWritesBackItsOwnBox) {
   };
   for (const bool upload : {true, false}) {
     for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(upload ? "upload, box " : "download, box ") + TransferCaptions()[row.box]);
+      SCOPED_TRACE(std::string(upload ? "upload, box " : "download, box ") + control::TransferCaptions()[row.box]);
       WindowRun run;
       CUploadDownload& flags = upload ? run.settings.Upload() : run.settings.Download();
       CUploadDownload& other = upload ? run.settings.Download() : run.settings.Upload();
@@ -212,13 +214,13 @@ TEST(TransferWindowGuiTest, EveryRememberedChoiceFillsAndWritesBackItsOwnBox) {
       for (const auto& c : RememberedChoices())
         if (c.first == row.choice) (flags.*c.second)(VariantBool(false));
       const std::string otherBefore = Choices(other);
-      run.user = [&](TransferWindow& w) {
-        for (int i = 0; i < kTransferBoxCount; ++i) {
+      run.user = [&](control::TransferWindow& w) {
+        for (int i = 0; i < control::kTransferBoxCount; ++i) {
           QCheckBox* b = box(w, i);
           ASSERT_NE(nullptr, b);
-          EXPECT_EQ(remembered(i) && i != row.box, b->isChecked()) << TransferCaptions()[i];
+          EXPECT_EQ(remembered(i) && i != row.box, b->isChecked()) << control::TransferCaptions()[i];
           if (remembered(i)) {
-            ASSERT_TRUE(b->isEnabled()) << TransferCaptions()[i];
+            ASSERT_TRUE(b->isEnabled()) << control::TransferCaptions()[i];
             b->click();
           }
         }
@@ -245,7 +247,7 @@ TEST(TransferWindowGuiTest, SolutionSlotNameAndStreamReachTheirOwnPlaces) {
     WindowRun run;
     run.link.names = {"Gas A", "--", "Gas C", "Gas D", "--", "--", "--", "--", "--"};
     run.link.maxStreams = 9;
-    run.user = [&](TransferWindow& w) {
+    run.user = [&](control::TransferWindow& w) {
       w.findChild<QCheckBox*>("solutionCheck")->click();
       auto* slot = w.findChild<QComboBox*>("cmbSlot");
       // Upload lists the used slots only: "3.Gas C" is the second entry there, the third on download.
@@ -258,12 +260,12 @@ TEST(TransferWindowGuiTest, SolutionSlotNameAndStreamReachTheirOwnPlaces) {
         name->clear();
         QTest::keyClicks(name, "Spring blend");
       } else {
-        box(w, kTransferStreamResults)->click();
+        box(w, control::kTransferStreamResults)->click();
         auto* stream = w.findChild<QLineEdit*>("txtStream");
         stream->clear();
         QTest::keyClicks(stream, "7");
-        box(w, kTransferClock)->click();
-        box(w, kTransferDiagnostics)->click();
+        box(w, control::kTransferClock)->click();
+        box(w, control::kTransferDiagnostics)->click();
       }
       w.findChild<QPushButton*>("OKButton")->click();
       EXPECT_FALSE(w.isVisible());

@@ -23,7 +23,7 @@
 
 namespace {
 
-struct QuietErrors : dataio::ErrorListPort {
+struct QuietErrors : workbench::dataio::ErrorListPort {
   void AddToErrorList(const std::string&, bool) override {}
 };
 
@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
   QuietErrors errors;
   frametest::RecordingMessages messages;
   frametest::FakeDateTimeClock clock;
-  dataio::ResultsExport exporter(*root, errors, clock, [] { return dataio::NumberStyle{}; });
-  dataio::BatchExport batch(*root, exporter, errors, messages);
-  dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base + "/Data"; }, {}});
+  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; });
+  workbench::dataio::BatchExport batch(*root, exporter, errors, messages);
+  workbench::dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base + "/Data"; }, {}});
   view.resize(800, 600);
   view.move(0, 0);
   view.show();

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace dataio;
+using namespace workbench::dataio;
 
 struct ErrorLines : ErrorListPort {
   std::vector<std::string> lines;

@@ -39,7 +39,7 @@ std::string makeData(const std::string& data) {
   return data;
 }
 
-struct ErrorLines : dataio::ErrorListPort {
+struct ErrorLines : workbench::dataio::ErrorListPort {
   std::vector<std::string> lines;
   void AddToErrorList(const std::string& text, bool) override { lines.push_back(text); }
 };
@@ -66,9 +66,9 @@ class BatchExportWindowTest : public ::testing::Test {
   ErrorLines errors;
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  dataio::ResultsExport exporter{*root, errors, clock, [] { return dataio::NumberStyle{}; }};
-  dataio::BatchExport batch{*root, exporter, errors, messages};
-  dataio::BatchExportResultsView view{{batch, [] { return std::string("Lumbrel"); }, [this] { return data; }, {}}};
+  workbench::dataio::ResultsExport exporter{*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; }};
+  workbench::dataio::BatchExport batch{*root, exporter, errors, messages};
+  workbench::dataio::BatchExportResultsView view{{batch, [] { return std::string("Lumbrel"); }, [this] { return data; }, {}}};
 };
 
 TEST_F(BatchExportWindowTest, TheFileTypeDecidesPatternCriteriaAndNote) {

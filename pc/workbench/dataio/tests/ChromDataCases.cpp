@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   chromdatatest::PlainWindows windows;
   Messages messages;
   CAppStatusGUI gui;
-  dataio::ChromData data({*root, windows, messages, gui, nullptr});
+  workbench::dataio::ChromData data({*root, windows, messages, gui, nullptr});
   const std::int32_t result = data.OpenChromData(argv[2]);
   std::cout << "result " << result << "\n";
   if (mode == "roundtrip") data.SaveChromData(argv[3], false);

@@ -37,8 +37,8 @@ class ChromDataDraw : public ChromDataTest {
 TEST_F(ChromDataDraw, PositionsAreHundredthsOfSecondsWithHalvesToEven) {
   const std::pair<double, std::int32_t> cases[] = {
       {0.125, 12}, {0.375, 38}, {1.0, 100}, {0.0, 0}, {-0.125, -12}, {2.5e7, 2147483647}, {-2.5e7, -2147483647 - 1}};
-  for (const auto& c : cases) EXPECT_EQ(dataio::PointOf(c.first), c.second) << c.first;
-  EXPECT_EQ(dataio::PointOf(std::nan("")), -1);
+  for (const auto& c : cases) EXPECT_EQ(workbench::dataio::PointOf(c.first), c.second) << c.first;
+  EXPECT_EQ(workbench::dataio::PointOf(std::nan("")), -1);
 }
 
 TEST_F(ChromDataDraw, EachOperationCallsTheWindowWithItsPositionsAndColours) {

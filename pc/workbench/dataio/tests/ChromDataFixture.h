@@ -25,7 +25,7 @@ inline std::string num(double v) {
 }
 
 // One chromatogram window: its points and every drawing call, as "<member> <arguments>".
-struct RecordingWindow : dataio::ChromWindow {
+struct RecordingWindow : workbench::dataio::ChromWindow {
   std::vector<std::int32_t> points;
   std::vector<std::string> calls;
   bool fast = false;
@@ -82,16 +82,16 @@ struct RecordingWindow : dataio::ChromWindow {
 };
 
 // The four windows; `open` is the window's flag and its existence in one.
-struct RecordingWindows : dataio::ChromWindows {
+struct RecordingWindows : workbench::dataio::ChromWindows {
   std::array<RecordingWindow, 4> window;
   std::array<bool, 4> open{};
   std::vector<std::string> emptied;  // "<channel> <reception flag at that moment>"
   std::shared_ptr<IInstrument> instrument;
 
-  dataio::ChromWindow* Open(std::int32_t c) override {
+  workbench::dataio::ChromWindow* Open(std::int32_t c) override {
     return c >= 1 && c <= 4 && open[static_cast<std::size_t>(c - 1)] ? &window[static_cast<std::size_t>(c - 1)] : nullptr;
   }
-  dataio::ChromWindow* Emptied(std::int32_t c) override {
+  workbench::dataio::ChromWindow* Emptied(std::int32_t c) override {
     const bool receiving = instrument && instrument->DAppStatus()->ClientReadyToReceive();
     emptied.push_back(num(c) + (receiving ? " receiving" : " paused"));
     RecordingWindow& w = window[static_cast<std::size_t>(c - 1)];
@@ -175,7 +175,7 @@ class ChromDataTest : public ::testing::Test {
   RecordingWindows windows;
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
-  dataio::ChromData data{{*root, windows, messages, gui, nullptr}};
+  workbench::dataio::ChromData data{{*root, windows, messages, gui, nullptr}};
 };
 
 }  // namespace chromdatatest

@@ -78,19 +78,19 @@ int main(int argc, char** argv) {
   }
   const std::string file = argv[1];
   auto root = createObject<IInstrument>();
-  WriteFixtureResults(*root, dataio::ChromData::GetResultsFileName(file, false));
+  WriteFixtureResults(*root, workbench::dataio::ChromData::GetResultsFileName(file, false));
 
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   PrintedMessages messages;
-  auto window = std::make_shared<results::ChromatogramWindow>(results::ChromatogramWindow::Parts{gui, link, {}});
-  results::ChromatogramChart chart(window->View());
-  dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
+  auto window = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
+  workbench::results::ChromatogramChart chart(window->View());
+  workbench::dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
     gui.ChannelData(c, window);
     window->SetChannel(c);
     window->InitChart();
   });
-  dataio::ChromData data({*root, channels, messages, gui, nullptr});
+  workbench::dataio::ChromData data({*root, channels, messages, gui, nullptr});
   window->SetSurface(&chart);
   window->SetChromData(&data);
   chart.onMarkText = [&window](int series, std::int32_t index, std::string& text, int& arrow) {
@@ -105,16 +105,16 @@ int main(int argc, char** argv) {
   QTimer::singleShot(400, [&] {
     std::cout << "shown" << std::endl;
     chart.RedrawNow();
-    const auto screen = [&chart](const results::ChartPoint& at) {
+    const auto screen = [&chart](const workbench::results::ChartPoint& at) {
       const QPointF p = chart.chart()->mapToPosition(QPointF(at.x, at.y), chart.Trace());
       return chart.mapToGlobal(chart.mapFromScene(chart.chart()->mapToScene(p)));
     };
-    const auto line = [&screen](const char* name, const results::ChartLine& l) {
+    const auto line = [&screen](const char* name, const workbench::results::ChartLine& l) {
       const QPoint a = screen(l.from);
       const QPoint b = screen(l.to);
       std::cout << name << " " << a.x() << " " << a.y() << " " << b.x() << " " << b.y() << "\n";
     };
-    const results::ChromatogramResults& drawn = window->View().Results();
+    const workbench::results::ChromatogramResults& drawn = window->View().Results();
     if (drawn.Baselines().size() > 1) line("baseline", drawn.Baselines()[1]);
     if (!drawn.Drops().empty()) line("drop", drawn.Drops()[0]);
     std::cout << "end" << std::endl;

@@ -82,7 +82,7 @@ TEST_F(ChromDataTest, ResultsFileNames) {
       {"/d/Run1", true, "/d/Run1_reproc.krslt"},
       {"CHROM.DAT", false, "CHROM.krslt"},
   };
-  for (const Case& c : cases) EXPECT_EQ(dataio::ChromData::GetResultsFileName(c.data, c.reprocessed), c.results) << c.data;
+  for (const Case& c : cases) EXPECT_EQ(workbench::dataio::ChromData::GetResultsFileName(c.data, c.reprocessed), c.results) << c.data;
 }
 
 TEST_F(ChromDataTest, WhileASequenceRunsOrIsReprocessedNoResultsFileIsWritten) {
@@ -101,9 +101,9 @@ TEST_F(ChromDataTest, WhileASequenceRunsOrIsReprocessedNoResultsFileIsWritten) {
 
 TEST_F(ChromDataTest, YearBytes) {
   const std::pair<std::int16_t, std::uint8_t> years[] = {{2000, 0}, {2026, 26}, {26, 26}, {2099, 99}, {2100, 0}};
-  for (const auto& y : years) EXPECT_EQ(dataio::YearToByte(y.first), y.second) << y.first;
-  EXPECT_EQ(dataio::ByteToYear(0), 2000);
-  EXPECT_EQ(dataio::ByteToYear(26), 2026);
+  for (const auto& y : years) EXPECT_EQ(workbench::dataio::YearToByte(y.first), y.second) << y.first;
+  EXPECT_EQ(workbench::dataio::ByteToYear(0), 2000);
+  EXPECT_EQ(workbench::dataio::ByteToYear(26), 2026);
 }
 
 TEST_F(ChromDataTest, ASaveThatReadsTheRunTakesTheInstrumentsValues) {
@@ -230,7 +230,7 @@ TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
   huge.ownCounts = true;
   huge.counts = {0, 0x10000001, 0, 0};
   FileContents overLimit = good;  // every claimed point present: only the limit refuses it
-  overLimit.points[2].resize(static_cast<std::size_t>(dataio::kMaxChannelPoints) + 1, 7);
+  overLimit.points[2].resize(static_cast<std::size_t>(workbench::dataio::kMaxChannelPoints) + 1, 7);
   FileContents overflowSum = good;
   overflowSum.ownCounts = true;
   overflowSum.counts = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
@@ -290,7 +290,7 @@ TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
 TEST_F(ChromDataTest, FourChannelsAtTheLimitLoadExactly) {
   FileContents full;
   for (std::size_t c = 0; c < 4; ++c) {
-    full.points[c].resize(static_cast<std::size_t>(dataio::kMaxChannelPoints));
+    full.points[c].resize(static_cast<std::size_t>(workbench::dataio::kMaxChannelPoints));
     for (std::size_t k = 0; k < full.points[c].size(); ++k)
       full.points[c][k] = static_cast<std::int32_t>((c + 1) * 1000000 + k * 3) * (k % 2 ? -1 : 1);
   }
@@ -384,7 +384,7 @@ TEST_F(ChromDataTest, TheInformationWindowFollowsTheRecordWhileItIsOpen) {
 TEST_F(ChromDataTest, AnImportClearsTheRunInformationButNotTheCalibrationMethodOrReservedBytes) {
   workbench::RecordingChromData foreign(nullptr);
   foreign.importResult = 0;
-  dataio::ChromData withImports({*root, windows, messages, gui, &foreign});
+  workbench::dataio::ChromData withImports({*root, windows, messages, gui, &foreign});
   FileContents contents;
   contents.points[0] = {1};
   for (std::size_t i = 0; i < contents.tail.size(); ++i) contents.tail[i] = static_cast<std::uint8_t>(i + 1);

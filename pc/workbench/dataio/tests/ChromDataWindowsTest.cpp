@@ -15,9 +15,9 @@ class ChromDataWindows : public ChromDataTest {
  protected:
   // frmMain.EmptyChannelWindow's steps over real windows with recording charts.
   void empty(std::int32_t channel, bool) {
-    auto window = std::dynamic_pointer_cast<results::ChromatogramWindow>(gui.ChannelData(channel));
+    auto window = std::dynamic_pointer_cast<workbench::results::ChromatogramWindow>(gui.ChannelData(channel));
     if (!window) {
-      window = std::make_shared<results::ChromatogramWindow>(results::ChromatogramWindow::Parts{gui, link, {}});
+      window = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
       window->SetSurface(&surfaces[static_cast<std::size_t>(channel - 1)]);
       window->Load();
       gui.ChannelData(channel, window);
@@ -25,14 +25,14 @@ class ChromDataWindows : public ChromDataTest {
     window->SetChannel(channel);
     window->InitChart();
   }
-  results::ChromatogramWindow& window(std::int32_t channel) {
-    return dynamic_cast<results::ChromatogramWindow&>(*gui.ChannelData(channel));
+  workbench::results::ChromatogramWindow& window(std::int32_t channel) {
+    return dynamic_cast<workbench::results::ChromatogramWindow&>(*gui.ChannelData(channel));
   }
 
   chromtest::FakeLink link;
   std::array<chromtest::FakeSurface, 4> surfaces;
-  dataio::ChromatogramWindowChannels channels{gui, [this](std::int32_t c, bool normal) { empty(c, normal); }};
-  dataio::ChromData real{{*root, channels, messages, gui, nullptr}};
+  workbench::dataio::ChromatogramWindowChannels channels{gui, [this](std::int32_t c, bool normal) { empty(c, normal); }};
+  workbench::dataio::ChromData real{{*root, channels, messages, gui, nullptr}};
 };
 
 }  // namespace
@@ -58,14 +58,14 @@ TEST_F(ChromDataWindows, AnOpenedFileFillsTheWindowsAndItsResultsAreDrawnInThem)
   ASSERT_EQ(real.OpenChromData(path("run.kdat")), 0);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(gui.ChannelData(1));  // count 0: no window made
-  results::ChromatogramWindow& w = window(2);
+  workbench::results::ChromatogramWindow& w = window(2);
   EXPECT_EQ(w.View().Points(), contents.points[1]);
   EXPECT_TRUE(gui.Show().InstChanChrom(2));
-  const results::ChromatogramResults& drawn = w.View().Results();
+  const workbench::results::ChromatogramResults& drawn = w.View().Results();
   EXPECT_EQ(drawn.PeakLabels().size(), 1u);
   EXPECT_EQ(drawn.Baselines().size(), 1u);
   EXPECT_EQ(drawn.Drops().size(), 2u);
-  EXPECT_EQ(drawn.Markers(results::kPeakMarkers).start.size(), 1u);
+  EXPECT_EQ(drawn.Markers(workbench::results::kPeakMarkers).start.size(), 1u);
   EXPECT_EQ(drawn.Text().text, "4");  // the last of the five chart texts
   std::string label;
   int arrow = 0;

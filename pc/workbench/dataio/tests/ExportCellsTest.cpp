@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace dataio;
+using namespace workbench::dataio;
 
 TEST(ExportCells, TextCellsCannotBreakTheRow) {
   EXPECT_EQ("C1 C2  x", TextCell("C1\tC2\r\nx"));

@@ -17,9 +17,9 @@
 #include <vector>
 
 using chromdatatest::PlainWindows;
-using dataio::ForeignFormats;
+using workbench::dataio::ForeignFormats;
 using frametest::RecordingMessages;
-using dataio::NumberStyle;
+using workbench::dataio::NumberStyle;
 using frametest::RecordingInputBox;
 
 namespace {
@@ -30,7 +30,7 @@ class ForeignFormatsTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(path(name), std::ios::binary | std::ios::trunc) << text;
   }
-  std::vector<std::string> lines(const std::string& name) const { return dataio::CrLines(testsupport::readFile(path(name))); }
+  std::vector<std::string> lines(const std::string& name) const { return workbench::dataio::CrLines(testsupport::readFile(path(name))); }
   const std::vector<std::int32_t>& points(int channel) const { return windows.window[static_cast<std::size_t>(channel - 1)].points; }
 
   testsupport::TempRoot root;
@@ -39,7 +39,7 @@ class ForeignFormatsTest : public ::testing::Test {
   RecordingInputBox input;
   NumberStyle style;
   std::vector<std::string> consoleRuns;
-  std::vector<dataio::ConsoleEvent> events;
+  std::vector<workbench::dataio::ConsoleEvent> events;
   ForeignFormats formats{{windows, messages, [this] { return style; }, [] { return std::string("Kelda Ä"); },
                           [] { return std::string("17/12/2026 11:20:44"); }, &input,
                           [this](std::int32_t) { return events; },
@@ -194,7 +194,7 @@ TEST_F(ForeignFormatsTest, TextFilesBeyondThePointLimitAreRefused) {
     for (std::size_t k = 0; k < n; ++k) lines[k] = std::to_string(k % 997);
     return lines;
   };
-  const std::int32_t limit = dataio::kMaxTextChannelPoints;
+  const std::int32_t limit = workbench::dataio::kMaxTextChannelPoints;
   struct Case {
     const char* name;
     std::string counts;
@@ -346,12 +346,12 @@ TEST(ForeignNumbers, RateCheckRoundsHalfToEven) {
       {0, 1.0 / 60 / 99.4, true},       // 99
       {0, -1.0 / 6000, true},           // backwards
   };
-  for (const auto& c : cases) EXPECT_EQ(dataio::IsRateNot100Hz(c.t0, c.t1), c.not100) << c.t0 << " " << c.t1;
-  EXPECT_THROW(dataio::IsRateNot100Hz(0.5, 0.5), RuntimeError);
+  for (const auto& c : cases) EXPECT_EQ(workbench::dataio::IsRateNot100Hz(c.t0, c.t1), c.not100) << c.t0 << " " << c.t1;
+  EXPECT_THROW(workbench::dataio::IsRateNot100Hz(0.5, 0.5), RuntimeError);
 }
 
 TEST(ForeignNumbers, MultiplyFactorOfTheChannelDialog) {
-  using K = dataio::FactorAnswer::Kind;
+  using K = workbench::dataio::FactorAnswer::Kind;
   struct Case {
     const char* text;
     const char* separator;
@@ -372,17 +372,17 @@ TEST(ForeignNumbers, MultiplyFactorOfTheChannelDialog) {
       {"5x", ".", K::NotNumber, 0},
   };
   for (const auto& c : cases) {
-    const dataio::FactorAnswer a = dataio::ReadMultiplyFactor(c.text, NumberStyle{c.separator});
+    const workbench::dataio::FactorAnswer a = workbench::dataio::ReadMultiplyFactor(c.text, NumberStyle{c.separator});
     EXPECT_EQ(a.kind, c.kind) << c.text;
     EXPECT_EQ(a.factor, c.factor) << c.text;
   }
 }
 
 TEST(ForeignNumbers, LinesEndAtCrAndKeepALoneLf) {
-  EXPECT_EQ(dataio::CrLines(""), std::vector<std::string>{});
-  EXPECT_EQ(dataio::CrLines("a\r\nb"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(dataio::CrLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
-  EXPECT_EQ(dataio::CrLines("a\nb\rc"), (std::vector<std::string>{"a\nb", "c"}));
+  EXPECT_EQ(workbench::dataio::CrLines(""), std::vector<std::string>{});
+  EXPECT_EQ(workbench::dataio::CrLines("a\r\nb"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(workbench::dataio::CrLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(workbench::dataio::CrLines("a\nb\rc"), (std::vector<std::string>{"a\nb", "c"}));
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber(" \t12.5xyz"), 12.5);
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber("Pts."), 0);
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber("-3e2 "), -300);
@@ -403,24 +403,24 @@ TEST(ConsoleFiles, EventMapOfTheFiftyOneEvents) {
   for (const auto& row : kMap) {
     double value = 7.25;
     bool onOff = false;
-    EXPECT_EQ(dataio::MapEventCode(static_cast<std::int16_t>(row[0]), value, onOff), row[1]) << row[0];
+    EXPECT_EQ(workbench::dataio::MapEventCode(static_cast<std::int16_t>(row[0]), value, onOff), row[1]) << row[0];
     EXPECT_EQ(onOff, row[2] >= 0) << row[0];
     EXPECT_EQ(value, row[2] >= 0 ? row[2] : 7.25) << row[0];
   }
   double width = 3;
   bool onOff = false;
-  EXPECT_EQ(dataio::MapEventCode(1, width, onOff), 0);
+  EXPECT_EQ(workbench::dataio::MapEventCode(1, width, onOff), 0);
   EXPECT_DOUBLE_EQ(width, 0.05);
   EXPECT_FALSE(onOff);
 }
 
 TEST(ConsoleFiles, EventFileHeaderAndEventLinesInRowOrder) {
-  std::vector<dataio::ConsoleEvent> rows(30);
+  std::vector<workbench::dataio::ConsoleEvent> rows(30);
   rows[0] = {14, 90, 0};   // Turn Integration Off at 90 s
   rows[1] = {1, 0, 3};     // Set Peak Width 3 s at 0 s
   rows[4] = {2, 30, 500};  // Set Threshold 500 at 30 s
   rows[6] = {-1, 5, 5};    // disabled
-  const std::vector<std::string> l = dataio::CrLines(dataio::ConsoleEventText(rows, NumberStyle{","}));
+  const std::vector<std::string> l = workbench::dataio::CrLines(workbench::dataio::ConsoleEventText(rows, NumberStyle{","}));
   ASSERT_EQ(l.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 4),
             (std::vector<std::string>{"PAR RDN 1", "PAR CBL 1", "PAR URT 1", "PAR SPK 1.0"}));
@@ -495,5 +495,5 @@ TEST(ExportFolder, ExportFileDirExistsTestsTheExportFolderWithTheNamePart) {
       {"sub\\.", folder, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(dataio::ExportFileDirExists(c.exportFile, c.exportFolder), c.exists) << c.exportFile << " in " << c.exportFolder;
+    EXPECT_EQ(workbench::dataio::ExportFileDirExists(c.exportFile, c.exportFolder), c.exists) << c.exportFile << " in " << c.exportFolder;
 }

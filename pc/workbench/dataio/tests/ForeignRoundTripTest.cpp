@@ -32,10 +32,10 @@ std::vector<std::string> pythonCsvRows(const std::string& file) {
 
 class ForeignRoundTrip : public ChromDataTest {
  protected:
-  dataio::NumberStyle style{","};
-  dataio::ForeignFormats formats{{windows, messages, [this] { return style; }, [] { return std::string("Kelda"); },
+  workbench::dataio::NumberStyle style{","};
+  workbench::dataio::ForeignFormats formats{{windows, messages, [this] { return style; }, [] { return std::string("Kelda"); },
                                   [] { return std::string("17/12/2026 11:40:00"); }, nullptr, {}, {}}};
-  dataio::ChromData withFormats{{*root, windows, messages, gui, &formats}};
+  workbench::dataio::ChromData withFormats{{*root, windows, messages, gui, &formats}};
 };
 
 }  // namespace

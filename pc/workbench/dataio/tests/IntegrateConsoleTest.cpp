@@ -41,7 +41,7 @@ struct ConsoleFixture : ::testing::Test {
   frametest::MapSettings settings;
   frametest::RecordingMessages messages;
   std::vector<std::pair<std::string, std::string>> shown;
-  dataio::IntegrateConsole console{{starter, settings, messages,
+  workbench::dataio::IntegrateConsole console{{starter, settings, messages,
                                     [this](const std::string& t, const std::string& x) { shown.push_back({t, x}); }}};
 };
 
@@ -60,7 +60,7 @@ TEST_F(ConsoleFixture, TheConsoleBesideTheFileGetsTheNameAndWritesTheTextShown) 
 
 TEST_F(ConsoleFixture, TheProgramOfTheSettingIsUsedAndAMissingOneIsTold) {
   writeScript(dir + "other.sh", "echo other\n");
-  settings.values[dataio::IntegrateConsole::kSetting] = dir + "other.sh";
+  settings.values[workbench::dataio::IntegrateConsole::kSetting] = dir + "other.sh";
   ASSERT_TRUE(console.Run(dir + "run2"));
   ASSERT_TRUE(waitFor([this] { return !shown.empty(); }));
   EXPECT_EQ(shown[0].second, "other\n");
@@ -73,7 +73,7 @@ TEST_F(ConsoleFixture, TheProgramOfTheSettingIsUsedAndAMissingOneIsTold) {
 
 TEST_F(ConsoleFixture, AConsoleThatFailsOrHangsIsReportedNotShown) {
   writeScript(dir + "fail.sh", "echo partial\nexit 3\n");
-  settings.values[dataio::IntegrateConsole::kSetting] = dir + "fail.sh";
+  settings.values[workbench::dataio::IntegrateConsole::kSetting] = dir + "fail.sh";
   ASSERT_TRUE(console.Run(dir + "run4"));
   ASSERT_TRUE(waitFor([this] { return !messages.shown.empty(); }));
   EXPECT_TRUE(shown.empty());

@@ -17,8 +17,8 @@ struct NimbraDialog : ::testing::Test {
   // First, so the application is there before the dialog, a widget, is made.
   QApplication& app = frametest::offscreenQtApp();
   frametest::RecordingMessages messages;
-  dataio::NumberStyle style;
-  dataio::NimbraChannelDialog dialog{messages, [this] { return style; }};
+  workbench::dataio::NumberStyle style;
+  workbench::dataio::NimbraChannelDialog dialog{messages, [this] { return style; }};
 };
 
 }  // namespace
@@ -39,7 +39,7 @@ TEST_F(NimbraDialog, FactorTextDecidesWhetherOkCloses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     messages.shown.clear();
-    dataio::NimbraChannelDialog fresh{messages, [&c] { return dataio::NumberStyle{c.separator}; }};
+    workbench::dataio::NimbraChannelDialog fresh{messages, [&c] { return workbench::dataio::NumberStyle{c.separator}; }};
     fresh.SetImportExportText(true);
     fresh.show();
     fresh.FactorBox()->setText(c.text);

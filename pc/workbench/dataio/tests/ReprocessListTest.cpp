@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-using dataio::ReprocessEntries;
+using workbench::dataio::ReprocessEntries;
 using frametest::RecordingMessages;
-using dataio::ReprocessListReader;
+using workbench::dataio::ReprocessListReader;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST_F(ReprocessListTest, StatusesAndLinesOfBothReaders) {
     std::string indexed = "untouched", rereading = "untouched";
     EXPECT_EQ(reader.OpenReprocessList(file, c.index, indexed, messages), c.status);
     EXPECT_EQ(indexed, c.line);
-    EXPECT_EQ(dataio::OpenReprocessListRereading(file, c.index, rereading, messages), c.status);
+    EXPECT_EQ(workbench::dataio::OpenReprocessListRereading(file, c.index, rereading, messages), c.status);
     EXPECT_EQ(rereading, c.line);
   }
   std::string line = "untouched";
@@ -152,7 +152,7 @@ TEST_F(ReprocessListTest, AHandWrittenListIsReprocessedInItsOrderAndShownSorted)
 // A list holds at most what a year of analyses gives: one entry more, or a file larger than such a
 // list can be, is refused with a message that says why, and the window's list stays empty.
 TEST_F(ReprocessListTest, ListsBeyondTheEntryLimitAreRefused) {
-  const std::size_t limit = dataio::kMaxReprocessEntries;
+  const std::size_t limit = workbench::dataio::kMaxReprocessEntries;
   const auto entries = [](std::size_t n, const char* end) {
     std::string text;
     for (std::size_t k = 0; k < n; ++k) text += "/d/" + std::to_string((k * 7919) % 100003) + ".kdat" + end;
@@ -167,7 +167,7 @@ TEST_F(ReprocessListTest, ListsBeyondTheEntryLimitAreRefused) {
       {"at the limit", entries(limit, "\r\n"), limit, nullptr},
       {"one more, no end after the last", entries(limit, "\r\n") + "/d/last.kdat", 0, "more than 100000 entries"},
       {"many short lines", std::string(limit * 2, '\r'), 0, "more than 100000 entries"},
-      {"larger than such a list", std::string(dataio::kLargestReprocessList + 1, 'x'), 0, "bytes, more than a list"},
+      {"larger than such a list", std::string(workbench::dataio::kLargestReprocessList + 1, 'x'), 0, "bytes, more than a list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,7 +199,7 @@ TEST_F(ReprocessListTest, TheLoadedListIsSortedIgnoringCaseAndKeepsTheFileOrderO
                                  "/d/run_10.kdat\r\n/d/Run_2.kdat\r\n/d/RUN_1.kdat\r\n/d/run.kdat\r\n/d/run_1.kdat\r\n"
                                  "/d/ru\r\n/d/R[x\r\n/d/r~\r\n");
   ReprocessEntries list;
-  dataio::LoadProgress progress;
+  workbench::dataio::LoadProgress progress;
   EXPECT_TRUE(list.Load(file, reader, messages, &progress));
   EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/d/R[x", "/d/ru", "/d/run.kdat", "/d/RUN_1.kdat", "/d/run_1.kdat",
                                                        "/d/run_10.kdat", "/d/Run_2.kdat", "/d/r~"}));
@@ -216,7 +216,7 @@ TEST_F(ReprocessListTest, ACancelledLoadGivesNoEntries) {
   const std::string file = write("long.klst", text);
   ReprocessEntries list;
   list.SelectFiles("/x", {"y.kdat"});
-  dataio::LoadProgress progress;
+  workbench::dataio::LoadProgress progress;
   progress.cancel = true;
   EXPECT_FALSE(list.Load(file, reader, messages, &progress));
   EXPECT_TRUE(list.Entries().empty());

@@ -30,7 +30,7 @@ struct ReprocessWindowFixture : ::testing::Test {
     testsupport::makeDirs(data);
     for (const char* name : {"b.kdat", "A.kdat", "c.dat", "x.txt"}) std::ofstream(data + "/" + name) << "x";
     std::ofstream(listFile, std::ios::binary) << "/old/z.kdat\r\n/old/Y.kdat";
-    window = std::make_unique<dataio::ReprocessWindow>(dataio::ReprocessWindow::Parts{
+    window = std::make_unique<workbench::dataio::ReprocessWindow>(workbench::dataio::ReprocessWindow::Parts{
         gui, messages, [this] { return listFile; }, [this] { return data + "/"; }, [this] { saveAs(); }});
   }
   void saveAs() {
@@ -46,8 +46,8 @@ struct ReprocessWindowFixture : ::testing::Test {
   frametest::RecordingMessages messages;
   bool confirm = false;
   int saveAsShown = 0;
-  std::unique_ptr<dataio::ReprocessWindow> window;
-  dataio::ReprocessView& view() { return *window->widget(); }
+  std::unique_ptr<workbench::dataio::ReprocessWindow> window;
+  workbench::dataio::ReprocessView& view() { return *window->widget(); }
 };
 
 }  // namespace
@@ -106,7 +106,7 @@ TEST_F(ReprocessWindowFixture, AWindowLoadingItsListRefusesToClose) {
   const std::string big = root.dir() + "/big.klst";
   {
     std::ofstream out(big, std::ios::binary);
-    for (std::size_t k = 0; k < dataio::kMaxReprocessEntries; ++k) out << "/var/Data/run_" << k << ".kdat\r\n";
+    for (std::size_t k = 0; k < workbench::dataio::kMaxReprocessEntries; ++k) out << "/var/Data/run_" << k << ".kdat\r\n";
   }
   listFile = big;
   int asked = 0;
@@ -123,7 +123,7 @@ TEST_F(ReprocessWindowFixture, AWindowLoadingItsListRefusesToClose) {
   close.stop();
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(refused);
-  EXPECT_EQ(window->entries().Entries().size(), dataio::kMaxReprocessEntries);
+  EXPECT_EQ(window->entries().Entries().size(), workbench::dataio::kMaxReprocessEntries);
 }
 
 // A list at the entry limit loads on a worker behind a progress dialog. Its Cancel leaves the window
@@ -132,7 +132,7 @@ TEST_F(ReprocessWindowFixture, CancellingALongLoadKeepsTheListShown) {
   const std::string big = root.dir() + "/big.klst";
   {
     std::ofstream out(big, std::ios::binary);
-    for (std::size_t k = 0; k < dataio::kMaxReprocessEntries; ++k)
+    for (std::size_t k = 0; k < workbench::dataio::kMaxReprocessEntries; ++k)
       out << "/var/Data/" << (k % 2 ? "Run_" : "run_") << (k * 7919) % 1000003 << ".kdat\r\n";
   }
   const std::vector<std::string> before = texts(view().list());
@@ -155,12 +155,12 @@ TEST_F(ReprocessWindowFixture, CancellingALongLoadKeepsTheListShown) {
   EXPECT_TRUE(messages.shown.empty());
 
   window->SetLUI();
-  dataio::ReprocessListReader reader;
-  dataio::ReprocessEntries plain;
+  workbench::dataio::ReprocessListReader reader;
+  workbench::dataio::ReprocessEntries plain;
   plain.Load(big, reader, messages);
-  ASSERT_EQ(plain.Entries().size(), dataio::kMaxReprocessEntries);
+  ASSERT_EQ(plain.Entries().size(), workbench::dataio::kMaxReprocessEntries);
   EXPECT_EQ(window->entries().Entries(), plain.Entries());
-  EXPECT_EQ(view().list()->count(), static_cast<int>(dataio::kMaxReprocessEntries));
+  EXPECT_EQ(view().list()->count(), static_cast<int>(workbench::dataio::kMaxReprocessEntries));
   EXPECT_EQ(view().list()->item(0)->text().toStdString(), plain.Entries().front());
   EXPECT_EQ(view().findChild<QProgressDialog*>("reprocessLoadProgress"), nullptr);
   EXPECT_FALSE(gui.Modified().Reprocess());

@@ -16,9 +16,9 @@
 
 namespace {
 
-using dataio::NumberStyle;
+using workbench::dataio::NumberStyle;
 
-struct RecordingErrorList : dataio::ErrorListPort {
+struct RecordingErrorList : workbench::dataio::ErrorListPort {
   std::vector<std::string> lines;
   void AddToErrorList(const std::string& text, bool deleteFirst) override {
     EXPECT_FALSE(deleteFirst);
@@ -66,7 +66,7 @@ const char* kApplicationRun = R"({
 class ResultsExportFile : public ::testing::Test {
  protected:
   std::string exportTo(const std::string& name) {
-    dataio::ResultsExport exporter(*root, errors, clock, [this] { return style; });
+    workbench::dataio::ResultsExport exporter(*root, errors, clock, [this] { return style; });
     const std::string path = tmp.dir() + "/" + name;
     exporter.ExportResultsToFile(path);
     return path;
@@ -233,7 +233,7 @@ TEST_F(ResultsExportFile, AWriteCutShortTakesBackWhatItWrote) {
 }
 
 TEST_F(ResultsExportFile, TheTargetNeedsTheSwitchTheFolderAndAName) {
-  dataio::ResultsExport exporter(*root, errors, clock, [this] { return style; });
+  workbench::dataio::ResultsExport exporter(*root, errors, clock, [this] { return style; });
   const std::string folder = tmp.dir() + "/Export/";
   root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(folder);
   root->DMethEnh()->ExportFile("C:\\Methods\\gas.txt");

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 template <class F>
@@ -85,4 +85,4 @@ TEST(AppWizardDialog, CancelChangesNothing) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   auto root = createObject<IInstrument>();
   frametest::RecordingMessages messages;
-  gasquality::AppWizard wizard(gasquality::AppWizardObjectsOf(*root), messages);
-  gasquality::AppWizardDialog dialog(wizard);
+  workbench::gasquality::AppWizard wizard(workbench::gasquality::AppWizardObjectsOf(*root), messages);
+  workbench::gasquality::AppWizardDialog dialog(wizard);
   dialog.SetOwnerChoices("ferrimont");
-  gasquality::AppWizardView view(dialog, nullptr);
+  workbench::gasquality::AppWizardView view(dialog, nullptr);
   view.move(0, 0);
   view.show();
   QTimer::singleShot(300, [&view] {

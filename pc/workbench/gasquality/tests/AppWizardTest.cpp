@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // A fresh instrument on a thread of its own (the shared objects belong to the thread that made
@@ -614,4 +614,4 @@ TEST(AppWizard, FrameReachesTheWizardForNewAndTheDialogForWizard) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

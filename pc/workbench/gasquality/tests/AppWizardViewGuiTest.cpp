@@ -17,7 +17,7 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // The buttons with this caption, in the order the dialog shows them.
@@ -78,4 +78,4 @@ TEST_F(AppWizardViewTest, CloseBoxAppliesNothing) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

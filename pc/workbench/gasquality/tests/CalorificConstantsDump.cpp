@@ -5,7 +5,7 @@
 #include <cstdio>
 
 int main() {
-  using namespace gasquality;
+  using namespace workbench::gasquality;
   for (std::int16_t code : {kIso1995, kIso2016}) {
     const auto entries = ReferenceEntries(code);
     for (int p = 0; p < static_cast<int>(entries.size()); ++p)

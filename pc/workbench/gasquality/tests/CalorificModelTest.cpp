@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // An application with `comps` normalisation components and component records 1..used in use.
@@ -558,9 +558,9 @@ TEST_F(LoaderFixture, OnlyUnderIso2016) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 TEST(CalorificTables, AsksTheOpenWindowOrTheApplication) {
@@ -586,4 +586,4 @@ TEST(CalorificTables, AsksTheOpenWindowOrTheApplication) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -18,7 +18,7 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // The captions of the labels the page shows (a label inside a hidden group does not show).
@@ -100,7 +100,7 @@ TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality
 
 #include "CalorificWindow.h"
 #include "FormRecords.h"
@@ -110,7 +110,7 @@ TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
 #include <QHeaderView>
 #include <QTableView>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // A window over `app` whose pop-ups are recorded.
@@ -263,9 +263,9 @@ TEST(CalorificPage, TemperatureChoiceOffersTheTemplateWithTheBoxesAsShown) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 using frametest::besideLabel;
@@ -449,4 +449,4 @@ TEST(CalorificWindow, EveryControlShowsAndWritesBackItsOwnField) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 TEST(CalorificRules, SettingNumberKeepsOnTextAndStoresNegativesAsZero) {
@@ -139,4 +139,4 @@ TEST(CalorificRules, WaterNote) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -31,7 +31,7 @@ void announce() {
 
 int showTable(QApplication& qt) {
   CAnyApp app;
-  app.EM()->MethodMode(gasquality::kIso1995);
+  app.EM()->MethodMode(workbench::gasquality::kIso1995);
   const char* names[] = {"Methane", "Ethane", "Propane"};
   const double hs[] = {37.706, 66.07, 93.94}, mw[] = {16.043, 30.07, 44.097};
   app.MetTotalComps(3);
@@ -48,8 +48,8 @@ int showTable(QApplication& qt) {
   }
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
-  gasquality::NoClipboard clipboard;
-  gasquality::CalorificWindow window(
+  workbench::gasquality::NoClipboard clipboard;
+  workbench::gasquality::CalorificWindow window(
       {app, {}, {}, false, gui, messages, clipboard, [](workbench::EditorWindow&, const std::string&) {}, {}});
   auto* tabs = static_cast<QTabWidget*>(window.widget());
   tabs->setCurrentIndex(1);
@@ -67,7 +67,7 @@ int showTable(QApplication& qt) {
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
-  std::int16_t method = gasquality::kIso1995;
+  std::int16_t method = workbench::gasquality::kIso1995;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--table") == 0) return showTable(qt);
     if (std::strcmp(argv[i], "--method") == 0 && i + 1 < argc)
@@ -78,15 +78,15 @@ int main(int argc, char** argv) {
   app.EM()->BasePressure(14.73);
   app.EM()->BaseTemp(60);
   app.EM()->RefPressure(14.696);
-  app.EM()->RefTemp(method == gasquality::kIso2016 ? 288.15 : 60);
+  app.EM()->RefTemp(method == workbench::gasquality::kIso2016 ? 288.15 : 60);
   app.EM()->CombustionTemp(298.15);
   app.MetTotalComps(1);
   app.EMComp(1)->Index(1);
   app.EMComp(1)->revision(1);
   frametest::RecordingMessages messages;
-  gasquality::CalorificModel model(app, {}, false);
+  workbench::gasquality::CalorificModel model(app, {}, false);
   model.Open();
-  gasquality::CalorificPage page(model, messages);
+  workbench::gasquality::CalorificPage page(model, messages);
   page.Show();
   page.setWindowTitle("Calorific Power");
   page.resize(1000, 560);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace gasquality {
+namespace workbench::gasquality {
 
 struct ChoicesSeen : AppWizard {
   using AppWizard::AppWizard;
@@ -12,4 +12,4 @@ struct ChoicesSeen : AppWizard {
   void LoadEnergyMeterTemplate(const AppWizardChoices& c) override { applied.push_back(c); }
 };
 
-}  // namespace gasquality
+}  // namespace workbench::gasquality

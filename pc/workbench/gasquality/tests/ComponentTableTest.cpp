@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 using grid::MouseButton;
@@ -421,9 +421,9 @@ TEST(ComponentTable, SortAndRefresh) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // A double member of the component constants record, by name.
@@ -542,4 +542,4 @@ TEST(ComponentTable, EveryColumnShowsAndWritesBackItsOwnMember) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

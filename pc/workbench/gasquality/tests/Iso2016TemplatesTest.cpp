@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,4 +184,4 @@ TEST_F(Iso2016Templates, ForeignOrShortFileUnderTheTemplatesNameIsRefusedAndChan
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   }
   CAppStatusGUI gui;
   workbench::QtMessagePort messages;
-  gasquality::NoClipboard clipboard;
-  gasquality::NormWindow window({app, !refusal, gui, messages, clipboard,
+  workbench::gasquality::NoClipboard clipboard;
+  workbench::gasquality::NormWindow window({app, !refusal, gui, messages, clipboard,
                                  [](workbench::EditorWindow&, const std::string&) {}, [] { return false; },
                                  [](bool) {}});
   QWidget* w = window.widget();
@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
   w->show();
   if (refusal) {
     QTimer::singleShot(100, [&window] {
-      grid::GridEditor& g = window.Table().grid();
-      g.MouseDown(grid::MouseButton::Left, 3, gasquality::NormTable::kPeakName);
+      workbench::grid::GridEditor& g = window.Table().grid();
+      g.MouseDown(workbench::grid::MouseButton::Left, 3, workbench::gasquality::NormTable::kPeakName);
       g.EditorTextChanged("Propene");
       g.CommitEdit();
-      g.MouseDown(grid::MouseButton::Right, 2, 0);
+      g.MouseDown(workbench::grid::MouseButton::Right, 2, 0);
       window.PasteLine();
     });
   }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 using grid::MouseButton;
@@ -717,4 +717,4 @@ TEST(NormTableSync, NoToTheQuestionReturnsFalseAndRefills) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

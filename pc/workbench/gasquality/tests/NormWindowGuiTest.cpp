@@ -21,7 +21,7 @@
 #include <functional>
 #include <sstream>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 using workbench::MsgAnswer;
@@ -233,9 +233,9 @@ TEST_F(NormWindowsShown, AgreedQuestionAddsTheComponentThroughTheCalorificWindow
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // The firmware's gates decide whether the GOST-31369 option and the C6+ split box show.
@@ -260,9 +260,9 @@ TEST_F(NormWindowsShown, CalorificWindowShowsGostAndC6SplitByFirmware) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // A click on a cell: a check switches; a text cell's box takes `text`; a list takes entry `index`.
@@ -379,9 +379,9 @@ TEST(NormWindow, EveryColumnShowsAndWritesBackItsOwnField) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // A record opened with the sum or the split ticked shows the boxes that go with the tick, though
@@ -418,4 +418,4 @@ TEST_F(NormWindowsShown, OpenedC6TickShowsItsBoxes) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality

@@ -62,14 +62,14 @@ void isoConditions(CAAEnergyMeasurement& em, std::int16_t method, double combust
   em.MethodMode(method);
   em.CombustionTemp(combustion);
   em.RefTemp(reference);
-  if (auto c = gasquality::ReferenceConstantsAt(method, gasquality::RefTempIndex(reference, method))) {
+  if (auto c = workbench::gasquality::ReferenceConstantsAt(method, workbench::gasquality::RefTempIndex(reference, method))) {
     em.Zair(c->zair);
     em.SaturatedWaterConstant(c->saturatedWater);
   }
 }
 
 void iso2016(CAnyApp& app, const emconst::Constants& k, double combustion, double reference) {
-  isoConditions(*app.EM(), gasquality::kIso2016, combustion, reference);
+  isoConditions(*app.EM(), workbench::gasquality::kIso2016, combustion, reference);
   app.EM()->PWaterConstant(0.25636);
   fillComponents(app, k, [](CAAEMCompConstRec& r, const emconst::RowValues& v) {
     r.MW(v.MW);
@@ -80,7 +80,7 @@ void iso2016(CAnyApp& app, const emconst::Constants& k, double combustion, doubl
 }
 
 void iso1995(CAnyApp& app, const emconst::Constants& k, double combustion, double reference) {
-  isoConditions(*app.EM(), gasquality::kIso1995, combustion, reference);
+  isoConditions(*app.EM(), workbench::gasquality::kIso1995, combustion, reference);
   fillComponents(app, k, [](CAAEMCompConstRec& r, const emconst::RowValues& v) {
     r.MW(v.MW);
     r.SF_iso(v.SF);
@@ -102,7 +102,7 @@ void btuConditions(CAAEnergyMeasurement& em, std::int16_t method) {
 }
 
 void gpa(CAnyApp& app, const emconst::Constants& k) {
-  btuConditions(*app.EM(), gasquality::kGpa2172);
+  btuConditions(*app.EM(), workbench::gasquality::kGpa2172);
   fillComponents(app, k, [](CAAEMCompConstRec& r, const emconst::RowValues& v) {
     r.MW(v.MW);
     r.SF_gpa(v.SF);
@@ -140,10 +140,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     for (int combustion = 0; combustion < 5; ++combustion)
       for (int reference = 0; reference < 4; ++reference) {
-        const double t1 = gasquality::EntryTemperature(gasquality::CombustionEntries(), combustion);
-        const double t2 = gasquality::EntryTemperature(gasquality::ReferenceEntries(gasquality::kIso2016), reference);
+        const double t1 = workbench::gasquality::EntryTemperature(workbench::gasquality::CombustionEntries(), combustion);
+        const double t2 = workbench::gasquality::EntryTemperature(workbench::gasquality::ReferenceEntries(workbench::gasquality::kIso2016), reference);
         const emconst::Constants k(constants, emconst::Method::Iso2016, celsius(t1), celsius(t2));
-        write(gasquality::Iso2016TemplateName(combustion, reference), [&](CAnyApp& app) { iso2016(app, k, t1, t2); });
+        write(workbench::gasquality::Iso2016TemplateName(combustion, reference), [&](CAnyApp& app) { iso2016(app, k, t1, t2); });
       }
     // The wizard's ISO templates: "ISO <combustion>-<reference>.kapp" in degrees Celsius.
     for (const auto& [t1, t2] : std::vector<std::pair<int, int>>{{0, 0}, {15, 0}, {15, 15}, {20, 20}, {25, 0}, {25, 20}}) {

@@ -34,7 +34,7 @@ TEST(CodePageText, TypedCharactersAreKeptOrRefusedWithTheirReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     QLineEdit box;
-    const grid::CodePageGuard& guard = grid::KeepToCodePage(box);
+    const workbench::grid::CodePageGuard& guard = workbench::grid::KeepToCodePage(box);
     box.show();
     frametest::typeKeys(&box, QString::fromUtf8(c.typed));
     EXPECT_EQ(box.text(), QString::fromUtf8(c.kept));
@@ -55,7 +55,7 @@ TEST(CodePageText, TypedCharactersAreKeptOrRefusedWithTheirReason) {
 TEST(CodePageText, APasteMeetsTheSameRule) {
   frametest::offscreenQtApp();
   QLineEdit box(QStringLiteral("Nord"));
-  const grid::CodePageGuard& guard = grid::KeepToCodePage(box);
+  const workbench::grid::CodePageGuard& guard = workbench::grid::KeepToCodePage(box);
   box.show();
   box.end(false);
   QGuiApplication::clipboard()->setText(QString::fromUtf8("-Süd Ω"));
@@ -73,8 +73,8 @@ TEST(CodePageText, TheBoxesOwnValidatorStillApplies) {
   frametest::offscreenQtApp();
   QLineEdit box;
   box.setValidator(new QIntValidator(0, 99, &box));
-  grid::CodePageGuard& guard = grid::KeepToCodePage(box);
-  EXPECT_EQ(&grid::KeepToCodePage(box), &guard);
+  workbench::grid::CodePageGuard& guard = workbench::grid::KeepToCodePage(box);
+  EXPECT_EQ(&workbench::grid::KeepToCodePage(box), &guard);
   EXPECT_EQ(box.validator(), &guard);
   box.show();
   frametest::typeKeys(&box, QString::fromUtf8("1a₄2"));

@@ -642,7 +642,7 @@ TEST(GridUnload, EveryStepRunsAndTheOpenFlagClearsLast) {
 // on the grid core; a right click makes it the active editor and pops up the table's menu.
 TEST(GridWindow, EditMenuEntriesReachTheGridCore) {
   frametest::UserLocale c("C");
-  class AlarmWindow : public grid::GridWindow, public AlarmTable {
+  class AlarmWindow : public workbench::grid::GridWindow, public AlarmTable {
    public:
     AlarmWindow(ClipboardPort& clipboard, PopupPort popup)
         : GridWindow(FormKind::AppAlarm, clipboard, std::move(popup)), grid(*this) {

@@ -17,7 +17,7 @@
 
 namespace gridtest {
 
-using namespace grid;
+using namespace workbench::grid;
 
 inline bool NumberKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == '\b'; }
 

@@ -110,7 +110,7 @@ TEST_F(AlarmGridView, RightClickOnTheRowNumberSelectsTheRowAndPopsUpTheMenu) {
   core_.InsertLine();
   EXPECT_EQ(std::make_pair(3, 0), std::make_pair(core_.Row(), core_.Col()));
   EXPECT_EQ("", view_->model()->index(1, 3).data().toString().toStdString());
-  grid::QtClipboardPort clipboard;
+  workbench::grid::QtClipboardPort clipboard;
   core_.CopyToClipboard(clipboard);
   EXPECT_EQ(QString::fromStdString(core_.ClipboardText()), QGuiApplication::clipboard()->text());
 }

@@ -39,9 +39,9 @@ class NameTable : public TableBase {
     return {{"#", ColumnKind::Number, 400},
             {"Enabled", ColumnKind::Check, 700},
             {"Name", ColumnKind::Text, 2000},
-            {"Channel", ColumnKind::Text, 900, Converter::PositiveInteger, grid::UnsignedKey},
+            {"Channel", ColumnKind::Text, 900, Converter::PositiveInteger, workbench::grid::UnsignedKey},
             {"Peak", ColumnKind::List, 1400},
-            {"Factor", ColumnKind::Text, 1000, Converter::Double, grid::SignedKey}};
+            {"Factor", ColumnKind::Text, 1000, Converter::Double, workbench::grid::SignedKey}};
   }
   static const std::vector<std::string>& Peaks() {
     static const std::vector<std::string> list{"0. None", "1. First", "2. Second", "3. Third"};

@@ -14,8 +14,8 @@ TEST(KeyFilters, NumberKeysPassAndOthersAreHeldBack) {
       {' ', false, false}, {'/', false, false}, {':', false, false}, {'\r', false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.unsignedKey, grid::UnsignedKey(c.key)) << static_cast<int>(c.key);
-    EXPECT_EQ(c.signedKey, grid::SignedKey(c.key)) << static_cast<int>(c.key);
+    EXPECT_EQ(c.unsignedKey, workbench::grid::UnsignedKey(c.key)) << static_cast<int>(c.key);
+    EXPECT_EQ(c.signedKey, workbench::grid::SignedKey(c.key)) << static_cast<int>(c.key);
   }
 }
 

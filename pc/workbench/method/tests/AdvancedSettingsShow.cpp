@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   chromtest::FakeSurface surface;
-  auto chromatogram = std::make_shared<results::ChromatogramWindow>(results::ChromatogramWindow::Parts{gui, link, {}});
+  auto chromatogram = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
   chromatogram->SetSurface(&surface);
   chromatogram->Load();
   chromatogram->SetChannel(1);

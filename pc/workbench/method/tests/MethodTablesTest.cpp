@@ -12,8 +12,8 @@
 
 using namespace methodtest;
 using namespace workbench::method;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 
 namespace {
 
@@ -329,7 +329,7 @@ TEST(MethodTableLeaveCell, WhileARunsNoEditorOpensAndNoCheckSwitches) {
       g.MouseDown(MouseButton::Left, 1, w.numberCol);
       EXPECT_FALSE(g.EditorVisible()) << w.name;
       g.MouseDown(MouseButton::Left, 1, 1);
-      EXPECT_EQ(grid::CheckMark::Unchecked, g.Check(1, 1)) << w.name;
+      EXPECT_EQ(workbench::grid::CheckMark::Unchecked, g.Check(1, 1)) << w.name;
       g.GridKey('\r');
       EXPECT_FALSE(g.EditorVisible()) << w.name;
     }
@@ -350,7 +350,7 @@ TEST(MethodTableClipboard, TabAfterEveryCellLfPerRowLastRowNeverCopied) {
   kit.event(4).Value(-2.25f);
   auto events = std::make_unique<IntEventsGrid>(kit.ports());
   events->Load();
-  struct Recorder : grid::ClipboardPort {
+  struct Recorder : workbench::grid::ClipboardPort {
     std::string text = "old";
     void Clear() override { text.clear(); }
     void SetText(const std::string& t) override { text = t; }
@@ -369,7 +369,7 @@ TEST(IntegrationEvents, TheListOffersFortySixKindsInNumberOrderWithoutTheSixHidd
   ASSERT_EQ(46u, list.size());
   std::int32_t previous = -1;
   for (const std::string& entry : list) {
-    const std::int32_t n = grid::EntryNumber(entry);
+    const std::int32_t n = workbench::grid::EntryNumber(entry);
     EXPECT_GT(n, previous) << entry;
     for (std::int32_t hidden : {6, 7, 11, 12, 18, 19}) EXPECT_NE(hidden, n) << entry;
     previous = n;
@@ -423,7 +423,7 @@ TEST(IntegrationEvents, ANewEventIsInactiveUntilTickedAndTheListKeepsItsChoice) 
   EXPECT_EQ(3, g.Rows());
   // Reopening the list over the cell preselects the stored kind.
   g.MouseDown(MouseButton::Left, 1, 2);
-  ASSERT_EQ(grid::EditorKind::List, g.Editor().kind);
+  ASSERT_EQ(workbench::grid::EditorKind::List, g.Editor().kind);
   EXPECT_EQ(9, g.Editor().index);
   g.EditorListIndex(0);
   g.EditorKey('\r');
@@ -610,7 +610,7 @@ TEST(PeakTable, OutOfRangeModesAndMarksFromFilesBecomeZero) {
   EXPECT_EQ("0. Linear", g.Text(1, 18));
   EXPECT_EQ(0, kit.peak(1).SelectMode());
   EXPECT_EQ(0, kit.peak(1).Model());
-  EXPECT_EQ(grid::CheckMark::Unchecked, g.Check(1, 9));
+  EXPECT_EQ(workbench::grid::CheckMark::Unchecked, g.Check(1, 9));
   peaks.GetLUI();
   EXPECT_EQ(0, kit.peak(1).RRTPeakNumber());
   // A list opens at the entry of the cell's number; the check stores 1.

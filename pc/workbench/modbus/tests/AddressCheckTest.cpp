@@ -7,7 +7,7 @@
 
 #include <vector>
 
-using namespace modbus;
+using namespace workbench::modbus;
 
 namespace {
 

@@ -17,16 +17,16 @@
 #include <iterator>
 #include <memory>
 
-using modbus::LineDialogKind;
-using modbus::LineOptionDialog;
-using modbus::ModbusSetup;
+using workbench::modbus::LineDialogKind;
+using workbench::modbus::LineOptionDialog;
+using workbench::modbus::ModbusSetup;
 
 namespace lineops {
 
 using Answer = std::function<void(LineOptionDialog&)>;
 
 // Answers each dialog from a script and keeps what it showed.
-class ScriptedDialogs : public modbus::LineDialogPort {
+class ScriptedDialogs : public workbench::modbus::LineDialogPort {
  public:
   struct Shown {
     LineDialogKind kind;
@@ -48,7 +48,7 @@ class ScriptedDialogs : public modbus::LineDialogPort {
   }
 };
 
-class Clipboard : public grid::ClipboardPort {
+class Clipboard : public workbench::grid::ClipboardPort {
  public:
   std::vector<std::string> calls;
   void Clear() override { calls.push_back("clear"); }
@@ -97,7 +97,7 @@ class LineOperationsTest : public ::testing::Test {
   Clipboard clipboard_;
   std::vector<std::string> loaded_;
   std::unique_ptr<ModbusSetup> w_;
-  std::unique_ptr<modbus::LineOperations> ops_;
+  std::unique_ptr<workbench::modbus::LineOperations> ops_;
 
   void SetUp() override {
     root_->DConfig()->InstrInfo()->MPUFirmware(5.0);
@@ -127,13 +127,13 @@ class LineOperationsTest : public ::testing::Test {
   void open() {
     w_ = std::make_unique<ModbusSetup>(ModbusSetup::Places{*root_, *gui_, messages_, nullptr});
     w_->Load();
-    ops_ = std::make_unique<modbus::LineOperations>(modbus::LineOperations::Places{
+    ops_ = std::make_unique<workbench::modbus::LineOperations>(workbench::modbus::LineOperations::Places{
         *w_, dialogs_, clipboard_, [this](const std::string& form) { loaded_.push_back(form); }});
   }
-  grid::GridEditor& grid() { return w_->Grid(); }
+  workbench::grid::GridEditor& grid() { return w_->Grid(); }
   // A right press on a line records it (and pops up the Edit menu).
   void press(std::int32_t line, std::int32_t col = ModbusSetup::kPeak) {
-    grid().MouseDown(grid::MouseButton::Right, line, col);
+    grid().MouseDown(workbench::grid::MouseButton::Right, line, col);
   }
   void copy(std::int32_t line, const Answer& a) {
     press(line);
@@ -186,7 +186,7 @@ TEST(GetNextRegAddress, WidthByTypeAndConvention) {
       {1, 7000, 2, 2, 7001},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.next, modbus::GetNextRegAddress(c.address, c.regType, c.dataType, c.protocol))
+    EXPECT_EQ(c.next, workbench::modbus::GetNextRegAddress(c.address, c.regType, c.dataType, c.protocol))
         << c.protocol << " " << c.address << " " << c.regType << "/" << c.dataType;
 }
 
@@ -473,10 +473,10 @@ TEST_F(LineOperationsTest, NoLineWithAParameter) {
   const auto threeLines = [this] {
     w_->SetLUI();
     for (std::int32_t i = 1; i <= 3; ++i) {
-      grid().MouseDown(grid::MouseButton::Left, i, ModbusSetup::kRegType);
+      grid().MouseDown(workbench::grid::MouseButton::Left, i, ModbusSetup::kRegType);
       grid().EditorListIndex(lineops::kHolding);
       grid().EditorKey('\r');
-      grid().MouseDown(grid::MouseButton::Left, i, ModbusSetup::kRegister);
+      grid().MouseDown(workbench::grid::MouseButton::Left, i, ModbusSetup::kRegister);
       grid().Type(std::to_string(10 * i));
       grid().EditorKey('\r');
     }
@@ -566,11 +566,11 @@ TEST_F(LineOperationsTest, TheThousandLineLimit) {
 TEST_F(LineOperationsTest, CommitTheCellLeftAndActWhileRunning) {
   table(3);
   open();
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegister);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kRegister);
   grid().Type("\b\b77");
   press(2);
   EXPECT_EQ(77, reg(1)->ModbusReg()) << "the press itself commits";
-  grid().MouseDown(grid::MouseButton::Left, 3, ModbusSetup::kRegister);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 3, ModbusSetup::kRegister);
   grid().Type("\b\b55");
   dialogs_.answers.push_back(lineops::kOK);
   ops_->CopyLine();  // line 3, with its editor still open

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-using modbus::LineDialogKind;
-using modbus::LineOptionDialog;
+using workbench::modbus::LineDialogKind;
+using workbench::modbus::LineOptionDialog;
 
 namespace optiondialogs {
 
@@ -168,7 +168,7 @@ TEST(LineOptionDialog, NumbersFromTheBoxes) {
   const QLocale before;
   for (const char* locale : {"C", "de_DE"}) {
     QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-    for (const auto& [text, number] : cases) EXPECT_EQ(number, modbus::ReadDialogNumber(text)) << locale << " " << text;
+    for (const auto& [text, number] : cases) EXPECT_EQ(number, workbench::modbus::ReadDialogNumber(text)) << locale << " " << text;
   }
   QLocale::setDefault(before);
 }

@@ -24,7 +24,7 @@
 
 namespace linedialogs {
 
-class Clipboard : public grid::ClipboardPort {
+class Clipboard : public workbench::grid::ClipboardPort {
  public:
   void Clear() override {}
   void SetText(const std::string&) override {}
@@ -86,15 +86,15 @@ class LineDialogsWindow : public ::testing::Test {
       reg->ParamDataType(1);
       reg->PeakNr(static_cast<std::int16_t>(i));
     }
-    editor_ = std::make_shared<modbus::ModbusSetupEditor>(
-        modbus::ModbusSetup::Places{*root_, *gui_, messages_, nullptr}, clipboard_,
+    editor_ = std::make_shared<workbench::modbus::ModbusSetupEditor>(
+        workbench::modbus::ModbusSetup::Places{*root_, *gui_, messages_, nullptr}, clipboard_,
         [](workbench::EditorWindow&, const std::string&) {}, dialogs_);
     editor_->widget()->resize(700, 520);
     editor_->widget()->show();
   }
-  grid::GridView* table() { return &editor_->widget()->GridView(); }
+  workbench::grid::GridView* table() { return &editor_->widget()->GridView(); }
   void rightClick(int line) {
-    const QRect cell = table()->visualRect(table()->model()->index(line - 1, modbus::ModbusSetup::kPeak - 1));
+    const QRect cell = table()->visualRect(table()->model()->index(line - 1, workbench::modbus::ModbusSetup::kPeak - 1));
     QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, cell.center());
   }
   std::int32_t address(int line) { return root_->DMBTable()->Reg(line)->ModbusReg(); }
@@ -103,14 +103,14 @@ class LineDialogsWindow : public ::testing::Test {
   ComRef<CAppStatusGUI> gui_ = createObject<CAppStatusGUI>();
   frametest::RecordingMessages messages_;
   Clipboard clipboard_;
-  modbus::QtLineDialogPort dialogs_{nullptr};
-  std::shared_ptr<modbus::ModbusSetupEditor> editor_;
+  workbench::modbus::QtLineDialogPort dialogs_{nullptr};
+  std::shared_ptr<workbench::modbus::ModbusSetupEditor> editor_;
 };
 
 }  // namespace linedialogs
 
 using linedialogs::LineDialogsWindow;
-using modbus::LineOptionDialogView;
+using workbench::modbus::LineOptionDialogView;
 
 TEST_F(LineDialogsWindow, CopyDialogCopiesABlock) {
   rightClick(2);
@@ -151,7 +151,7 @@ TEST_F(LineDialogsWindow, CopyDialogCopiesABlock) {
   });
   editor_->PasteLine();
   EXPECT_EQ(7, table()->model()->rowCount()) << "six lines and the empty one";
-  EXPECT_EQ("2004", table()->model()->index(5, modbus::ModbusSetup::kRegister - 1).data().toString());
+  EXPECT_EQ("2004", table()->model()->index(5, workbench::modbus::ModbusSetup::kRegister - 1).data().toString());
   EXPECT_EQ(2004, address(6));
 }
 
@@ -191,7 +191,7 @@ TEST_F(LineDialogsWindow, PasteDialogAfterABlockCopy) {
   EXPECT_EQ(6, table()->model()->rowCount());
   EXPECT_EQ(3000, address(4));
   EXPECT_EQ(3002, address(5));
-  EXPECT_EQ("8", table()->model()->index(4, modbus::ModbusSetup::kPeak - 1).data().toString());
+  EXPECT_EQ("8", table()->model()->index(4, workbench::modbus::ModbusSetup::kPeak - 1).data().toString());
 }
 
 TEST_F(LineDialogsWindow, DeleteDialogClosedByItsBoxDeletesNothing) {
@@ -217,7 +217,7 @@ TEST_F(LineDialogsWindow, DeleteDialogClosedByItsBoxDeletesNothing) {
   });
   editor_->DeleteLine();
   EXPECT_EQ(2, table()->model()->rowCount());
-  EXPECT_EQ("1002", table()->model()->index(0, modbus::ModbusSetup::kRegister - 1).data().toString());
+  EXPECT_EQ("1002", table()->model()->index(0, workbench::modbus::ModbusSetup::kRegister - 1).data().toString());
 }
 
 // In the workbench each dialog is owned by the main window and takes its help topic as it loads.
@@ -232,12 +232,12 @@ TEST(LineDialogsInTheWorkbench, OwnedByTheMainWindowWithTheirHelpTopic) {
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   frametest::TestRegistry registry(gui, main);
-  modbus::ModbusWindows windows({main, *root, gui, messages}, registry.registry);
+  workbench::modbus::ModbusWindows windows({main, *root, gui, messages}, registry.registry);
   registry.registry.Add(windows.Kinds());
   const auto window = frametest::MakeFromRow(registry.registry, FormKind::ModbusTable);
-  auto* editor = dynamic_cast<modbus::ModbusSetupEditor*>(window.get());
+  auto* editor = dynamic_cast<workbench::modbus::ModbusSetupEditor*>(window.get());
   ASSERT_NE(nullptr, editor);
-  editor->logic().Grid().MouseDown(grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);
+  editor->logic().Grid().MouseDown(workbench::grid::MouseButton::Right, 1, workbench::modbus::ModbusSetup::kPeak);
   workbench::SetCurrentHelpContext(149);
   bool shown = false;
   frametest::whenModal<LineOptionDialogView>([&](LineOptionDialogView* d) {

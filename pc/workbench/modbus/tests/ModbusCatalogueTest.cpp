@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-using namespace modbus;
+using namespace workbench::modbus;
 
 namespace {
 

@@ -43,7 +43,7 @@ void say(const char* line) {
 // Runs `act` on the line option dialog once it is up (modal).
 void whenDialog(const std::function<void(QWidget*)>& act) {
   QTimer::singleShot(100, [act] {
-    if (auto* dialog = dynamic_cast<modbus::LineOptionDialogView*>(QApplication::activeModalWidget())) {
+    if (auto* dialog = dynamic_cast<workbench::modbus::LineOptionDialogView*>(QApplication::activeModalWidget())) {
       act(dialog);
     } else {
       whenDialog(act);
@@ -93,20 +93,20 @@ int main(int argc, char** argv) {
   workbench::MainWindow main(commands);
   CAppStatusGUI gui;
   frametest::TestRegistry registry(gui, main);
-  modbus::ModbusWindows modbusWindows({main, *root, gui, messages}, registry.registry);
+  workbench::modbus::ModbusWindows modbusWindows({main, *root, gui, messages}, registry.registry);
   registry.registry.Add(modbusWindows.Kinds());
   frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
   workbench::ChildWindows& windows = registry.windows();
   main.resize(1000, 700);
   main.move(0, 0);
   main.show();
-  auto* editor = dynamic_cast<modbus::ModbusSetupEditor*>(&windows.Open(FormKind::ModbusTable));
+  auto* editor = dynamic_cast<workbench::modbus::ModbusSetupEditor*>(&windows.Open(FormKind::ModbusTable));
   if (!editor) return 1;
   editor->SetLUI();
   if (auto* sub = main.findChild<QMdiSubWindow*>("frmModbusTable")) sub->showMaximized();
   QTimer::singleShot(300, [editor] {
-    grid::GridView& view = editor->widget()->GridView();
-    view.setCurrentIndex(view.model()->index(1, modbus::ModbusSetup::kParam - 1));
+    workbench::grid::GridView& view = editor->widget()->GridView();
+    view.setCurrentIndex(view.model()->index(1, workbench::modbus::ModbusSetup::kParam - 1));
     view.edit(view.currentIndex());
     if (QComboBox* list = view.List()) list->showPopup();
     QTimer::singleShot(500, [] { say("shown"); });
@@ -128,14 +128,14 @@ int main(int argc, char** argv) {
     input.setEnabled(false);
     editor->widget()->Tabs()->setCurrentIndex(1);
     QTimer::singleShot(0, [editor] {
-      editor->logic().Grid().MouseDown(grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);
+      editor->logic().Grid().MouseDown(workbench::grid::MouseButton::Right, 1, workbench::modbus::ModbusSetup::kPeak);
       whenDialog([](QWidget* copy) {
         copy->findChild<QCheckBox*>("chkMultiLineMode")->click();
         copy->findChild<QLineEdit*>("txtLastLine")->setText("3");
         copy->findChild<QPushButton*>("OKButton")->click();
       });
       editor->CopyLine();
-      editor->logic().Grid().MouseDown(grid::MouseButton::Right, 4, modbus::ModbusSetup::kPeak);
+      editor->logic().Grid().MouseDown(workbench::grid::MouseButton::Right, 4, workbench::modbus::ModbusSetup::kPeak);
       whenDialog([](QWidget*) { QTimer::singleShot(500, [] { say("paste"); }); });
       editor->PasteLine();
     });

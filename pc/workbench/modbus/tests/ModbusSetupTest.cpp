@@ -14,7 +14,7 @@
 
 #include <memory>
 
-using modbus::ModbusSetup;
+using workbench::modbus::ModbusSetup;
 using workbench::MsgIcon;
 
 namespace {
@@ -64,7 +64,7 @@ class ModbusSetupLogic : public ::testing::Test {
         ModbusSetup::Places{*root_, *gui_, messages_, [this](const std::string& menu) { menus_.push_back(menu); }});
     w_->Load();
   }
-  grid::GridEditor& grid() { return w_->Grid(); }
+  workbench::grid::GridEditor& grid() { return w_->Grid(); }
   bool modified() const { return gui_->Modified().Get(FormKind::ModbusTable); }
   void unmark() { gui_->Modified().Set(FormKind::ModbusTable, false); }
   std::int32_t dataRows() { return grid().Rows() - 1; }
@@ -109,7 +109,7 @@ TEST_F(ModbusSetupLogic, RowsInUseAreShownWithoutGapsAndStoredCompacted) {
   EXPECT_EQ("3. Float", grid().Text(1, ModbusSetup::kDataType));
   EXPECT_EQ("1. Sample Line Setpoint (Float, MB)", grid().Text(1, ModbusSetup::kParam));
   EXPECT_EQ("0. Main board", grid().Text(1, ModbusSetup::kChannel));
-  EXPECT_EQ(grid::CheckMark::Unchecked, grid().Check(2, ModbusSetup::kActive));
+  EXPECT_EQ(workbench::grid::CheckMark::Unchecked, grid().Check(2, ModbusSetup::kActive));
   EXPECT_EQ("4", grid().Text(2, ModbusSetup::kPeak));
   EXPECT_EQ("17", grid().Text(3, ModbusSetup::kRegister));
   EXPECT_EQ("", grid().Text(4, 0)) << "the append row has no number";
@@ -173,22 +173,22 @@ TEST_F(ModbusSetupLogic, RowOutsideTheCatalogueKeepsItsParameter) {
   EXPECT_EQ(1, reg(3)->ParamDataType());
 
   // The list opens on the row's own entry; leaving it unchanged keeps the row.
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kParam);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kParam);
   ASSERT_TRUE(grid().EditorVisible());
   EXPECT_EQ(0, grid().Editor().index);
   EXPECT_EQ("8017. (not in the catalogue)", grid().Editor().entries[0]);
   EXPECT_EQ("1. Sample Line Setpoint (Float, MB)", grid().Editor().entries[1]);
-  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kRegType);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 2, ModbusSetup::kRegType);
   EXPECT_EQ(8017, reg(1)->ParamID());
   EXPECT_EQ(3, reg(1)->ParamChan());
   EXPECT_EQ(0, reg(1)->ParamDataType());
-  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kParam);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 2, ModbusSetup::kParam);
   grid().EditorKey('\r');
   EXPECT_EQ(1, reg(2)->ParamDataType()) << "9 kept as a float";
   EXPECT_EQ(2, reg(2)->ParamChan());
 
   // Picking an entry in the cell replaces it.
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kParam);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kParam);
   grid().EditorListIndex(2);
   grid().EditorKey('\r');
   EXPECT_EQ(2, reg(1)->ParamID());
@@ -352,9 +352,9 @@ TEST_F(ModbusSetupLogic, ClashesTakePrecedenceAndEverythingElseIsStored) {
   put(7, Row{true, 2, 1000, 1, 2, 0, 0, 0});
   open();
   // The table touched (a tick changed and changed back): its clashes are checked.
-  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kActive);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 2, ModbusSetup::kActive);
   grid().SetCurrentCell(2, ModbusSetup::kRegType);
-  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kActive);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 2, ModbusSetup::kActive);
   grid().SetCurrentCell(2, ModbusSetup::kRegType);
   w_->Tab().slaveAddress = "abc";
   w_->Tab().resetTime = "300";
@@ -375,7 +375,7 @@ TEST_F(ModbusSetupLogic, ClashesTakePrecedenceAndEverythingElseIsStored) {
 TEST_F(ModbusSetupLogic, ClosingWritesBackAndShowsItsMessages) {
   put(1, Row{true, 2, 1000, 3, 1, 1, 0, 0});
   open();
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegister);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kRegister);
   grid().Type("\b\b\b\b77");
   w_->Tab().slaveAddress = "0";
   w_->Unload();
@@ -388,8 +388,8 @@ TEST_F(ModbusSetupLogic, ClosingWritesBackAndShowsItsMessages) {
 TEST_F(ModbusSetupLogic, RegisterTextBoxTakesDigitsAndEnterMovesOn) {
   put(1, Row{true, 2, 1000, 3, 1, 1, 0, 0});
   open();
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegister);
-  ASSERT_EQ(grid::EditorKind::Text, grid().Editor().kind);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kRegister);
+  ASSERT_EQ(workbench::grid::EditorKind::Text, grid().Editor().kind);
   EXPECT_EQ("1000", grid().Editor().text);
   unmark();  // leaving the "Active" cell stored it
   grid().Type("\b\b\b\ba12.5");
@@ -423,14 +423,14 @@ TEST_F(ModbusSetupLogic, ListsOpenOnTheEntryOfTheStoredRow) {
   put(2, Row{true, 2, 10, 2, 2400, 1, 3, 0});    // a stream value of stream 3
   put(3, Row{true, 2, 12, 2, 9, 2, 0, 0});       // command 9
   open();
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kDataType);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kDataType);
   EXPECT_EQ("3. Float", grid().Text(1, ModbusSetup::kDataType));
   EXPECT_EQ(0, grid().Editor().index) << "0. Bit";
-  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kChannel);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 2, ModbusSetup::kChannel);
   ASSERT_EQ(17u, grid().Editor().entries.size());
   EXPECT_EQ("16. Stream 16", grid().Editor().entries.back());
   EXPECT_EQ(3, grid().Editor().index);
-  grid().MouseDown(grid::MouseButton::Left, 3, ModbusSetup::kParam);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 3, ModbusSetup::kParam);
   EXPECT_EQ("9. Energize Relay 1 (Execute Cmd, MB)",
             grid().Editor().entries[static_cast<std::size_t>(grid().Editor().index)]);
 }
@@ -439,7 +439,7 @@ TEST_F(ModbusSetupLogic, CommittingTheAppendLineNumbersItAndAddsOne) {
   put(1, Row{true, 2, 10, 1, 1, 1, 0, 0});
   open();
   ASSERT_EQ(2, dataRows());
-  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kRegType);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 2, ModbusSetup::kRegType);
   grid().EditorListIndex(3);
   grid().EditorKey('\r');
   EXPECT_EQ(3, reg(2)->RegType());
@@ -472,10 +472,10 @@ TEST_F(ModbusSetupLogic, NothingWhileTheInstrumentRuns) {
   for (const bool sequence : {true, false}) {
     root_->DAppStatus()->RunningSeq(sequence);
     root_->DAppStatus()->RunningSingleRun(!sequence);
-    grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegister);
+    grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kRegister);
     grid().GridKey('\r');
     EXPECT_FALSE(grid().EditorVisible());
-    grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kActive);
+    grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kActive);
     EXPECT_TRUE(grid().Checked(1, ModbusSetup::kActive));
     grid().SetCurrentCell(1, ModbusSetup::kDataType);
     grid().SetText(1, ModbusSetup::kDataType, "2. Int32");
@@ -488,10 +488,10 @@ TEST_F(ModbusSetupLogic, NothingWhileTheInstrumentRuns) {
 TEST_F(ModbusSetupLogic, ActiveToggleIsStoredWhenLeft) {
   put(1, Row{true, 2, 10, 1, 1, 1, 0, 0});
   open();
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kActive);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kActive);
   EXPECT_FALSE(grid().Checked(1, ModbusSetup::kActive));
   EXPECT_TRUE(reg(1)->Enabled());
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegType);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kRegType);
   EXPECT_FALSE(reg(1)->Enabled());
 }
 
@@ -550,7 +550,7 @@ TEST_F(ModbusSetupLogic, ParameterCommitSetsTypeAndLocation) {
   };
   // 12010's entry names no data type: the peak number decides, else the entry's type (0) stays.
   for (const Case& c : {Case{150, 1}, Case{50, 0}, Case{2000, 0}}) {
-    grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kPeak);
+    grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kPeak);
     grid().Type("\b\b\b\b" + std::to_string(c.peak));
     grid().EditorKey('\r');
     EXPECT_EQ(c.peak, reg(1)->PeakNr());
@@ -559,7 +559,7 @@ TEST_F(ModbusSetupLogic, ParameterCommitSetsTypeAndLocation) {
   EXPECT_EQ(2, reg(1)->ParamChan()) << "a CHAN entry keeps the location";
 
   const auto pick = [this](const std::string& entry) {
-    grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kParam);
+    grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kParam);
     const auto& entries = grid().Editor().entries;
     const auto at = std::find(entries.begin(), entries.end(), entry);
     ASSERT_NE(entries.end(), at) << entry;
@@ -581,7 +581,7 @@ TEST_F(ModbusSetupLogic, ParameterCommitSetsTypeAndLocation) {
 TEST_F(ModbusSetupLogic, RightClickPopsUpTheEditMenu) {
   put(1, Row{true, 2, 10, 1, 1, 1, 0, 0});
   open();
-  grid().MouseDown(grid::MouseButton::Right, 1, ModbusSetup::kPeak);
+  grid().MouseDown(workbench::grid::MouseButton::Right, 1, ModbusSetup::kPeak);
   EXPECT_EQ(std::vector<std::string>{"mnuEdit"}, menus_);
   EXPECT_EQ(1, grid().CurrentRow);
   EXPECT_EQ(ModbusSetup::kPeak, grid().CurrentCol);
@@ -593,14 +593,14 @@ TEST_F(ModbusSetupLogic, TheWindowAndThePrintoutNameEachRegisterAlike) {
   for (const double version : {kAllGates, kNoGates}) {
     SCOPED_TRACE(version);
     firmware(version);
-    std::vector<std::string> entries = modbus::ParamCatalogue(modbus::FirmwareGatesOf(*root_));
-    for (std::size_t k = 0; k < modbus::detail::kUnlistedSize; ++k) entries.push_back(modbus::detail::kUnlisted[k]);
+    std::vector<std::string> entries = workbench::modbus::ParamCatalogue(workbench::modbus::FirmwareGatesOf(*root_));
+    for (std::size_t k = 0; k < workbench::modbus::detail::kUnlistedSize; ++k) entries.push_back(workbench::modbus::detail::kUnlisted[k]);
     ASSERT_LT(entries.size(), 1000u);
     for (std::int32_t i = 1; i <= 1000; ++i) reg(i)->SetUnused();
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const std::string& entry = entries[k];
       put(static_cast<std::int32_t>(k + 1),
-          Row{true, 3, static_cast<std::int32_t>(1000 + k), 3, grid::EntryNumber(entry), modbus::GetParamDataType(entry), 0, 0});
+          Row{true, 3, static_cast<std::int32_t>(1000 + k), 3, workbench::grid::EntryNumber(entry), workbench::modbus::GetParamDataType(entry), 0, 0});
     }
     open();
     workbench::InstrumentIOPoints io(*root_);
@@ -609,7 +609,7 @@ TEST_F(ModbusSetupLogic, TheWindowAndThePrintoutNameEachRegisterAlike) {
       const auto row = static_cast<std::int32_t>(k + 1);
       const std::string shown = grid().Text(row, ModbusSetup::kParam);
       EXPECT_EQ(shown, names.GetModbusColumnName(3, static_cast<std::int16_t>(reg(row)->ParamID()), row)) << entries[k];
-      EXPECT_EQ(grid::EntryNumber(shown), reg(row)->ParamID()) << entries[k];
+      EXPECT_EQ(workbench::grid::EntryNumber(shown), reg(row)->ParamID()) << entries[k];
     }
   }
   // The wizard's remote chromatogram rows and the results whose wording the newer firmware changed.

@@ -25,7 +25,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-class NoClipboard : public grid::ClipboardPort {
+class NoClipboard : public workbench::grid::ClipboardPort {
  public:
   void Clear() override {}
   void SetText(const std::string&) override {}
@@ -47,8 +47,8 @@ class ModbusSetupWindow : public ::testing::Test {
     reg->ParamDataType(1);
   }
   void open() {
-    editor_ = std::make_shared<modbus::ModbusSetupEditor>(
-        modbus::ModbusSetup::Places{*root_, *gui_, messages_, nullptr}, clipboard_,
+    editor_ = std::make_shared<workbench::modbus::ModbusSetupEditor>(
+        workbench::modbus::ModbusSetup::Places{*root_, *gui_, messages_, nullptr}, clipboard_,
         [this](workbench::EditorWindow&, const std::string& menu) { popups_.push_back(menu); }, dialogs_);
     editor_->widget()->resize(700, 520);
     editor_->widget()->show();
@@ -57,7 +57,7 @@ class ModbusSetupWindow : public ::testing::Test {
   T* child(const char* name) {
     return editor_->widget()->findChild<T*>(QString::fromLatin1(name));
   }
-  grid::GridView* table() { return &editor_->widget()->GridView(); }
+  workbench::grid::GridView* table() { return &editor_->widget()->GridView(); }
   void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
     const QRect cell = table()->visualRect(table()->model()->index(row - 1, col - 1));
     QTest::mouseClick(table()->viewport(), button, {}, cell.center());
@@ -67,9 +67,9 @@ class ModbusSetupWindow : public ::testing::Test {
   ComRef<CAppStatusGUI> gui_ = createObject<CAppStatusGUI>();
   frametest::RecordingMessages messages_;
   NoClipboard clipboard_;
-  modbus::QtLineDialogPort dialogs_{nullptr};
+  workbench::modbus::QtLineDialogPort dialogs_{nullptr};
   std::vector<std::string> popups_;
-  std::shared_ptr<modbus::ModbusSetupEditor> editor_;
+  std::shared_ptr<workbench::modbus::ModbusSetupEditor> editor_;
 };
 
 }  // namespace
@@ -85,7 +85,7 @@ TEST_F(ModbusSetupWindow, OpensOnTheRegistersWithTheParameterListOverACell) {
   EXPECT_EQ("1. Sample Line Setpoint (Float, MB)", table()->model()->index(0, 4).data().toString());
   EXPECT_EQ(Qt::Checked, table()->model()->index(0, 0).data(Qt::CheckStateRole).toInt());
 
-  click(1, modbus::ModbusSetup::kParam);
+  click(1, workbench::modbus::ModbusSetup::kParam);
   QComboBox* list = editor_->widget()->GridView().List();
   ASSERT_TRUE(list->isVisible());
   EXPECT_EQ(377, list->count());
@@ -101,7 +101,7 @@ TEST_F(ModbusSetupWindow, OpensOnTheRegistersWithTheParameterListOverACell) {
   EXPECT_EQ(3, root_->DMBTable()->Reg(1)->ParamID());
   EXPECT_TRUE(gui_->Modified().Get(FormKind::ModbusTable));
 
-  click(1, modbus::ModbusSetup::kPeak, Qt::RightButton);
+  click(1, workbench::modbus::ModbusSetup::kPeak, Qt::RightButton);
   EXPECT_EQ(std::vector<std::string>{"mnuEdit"}, popups_);
 }
 
@@ -143,14 +143,14 @@ TEST_F(ModbusSetupWindow, OlderFirmwareHidesTheInt32AndShiftFrames) {
   editor_->SetLUI();
   EXPECT_TRUE(child<QGroupBox>("FrameInt32")->isHidden()) << "until the window closes";
   EXPECT_EQ(230, [this] {
-    click(1, modbus::ModbusSetup::kParam);
+    click(1, workbench::modbus::ModbusSetup::kParam);
     return editor_->widget()->GridView().List()->count();
   }());
 }
 
 TEST_F(ModbusSetupWindow, ClosingCommitsTheOpenEditor) {
   open();
-  click(1, modbus::ModbusSetup::kRegister);
+  click(1, workbench::modbus::ModbusSetup::kRegister);
   QLineEdit* text = editor_->widget()->GridView().TextBox();
   ASSERT_TRUE(text->isVisible());
   text->selectAll();
@@ -159,7 +159,7 @@ TEST_F(ModbusSetupWindow, ClosingCommitsTheOpenEditor) {
   editor_->widget()->resize(720, 540);
   EXPECT_FALSE(text->isVisible()) << "resizing commits the open editor";
   EXPECT_EQ(4321, root_->DMBTable()->Reg(1)->ModbusReg());
-  click(1, modbus::ModbusSetup::kRegister);
+  click(1, workbench::modbus::ModbusSetup::kRegister);
   text->selectAll();
   QTest::keyClicks(text, "55");
   EXPECT_TRUE(editor_->QueryUnload());

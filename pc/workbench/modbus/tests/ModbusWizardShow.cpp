@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   auto root = createObject<IInstrument>();
   frametest::RecordingMessages messages;
-  modbus::ModbusWizardDialog dialog(*root, messages);
+  workbench::modbus::ModbusWizardDialog dialog(*root, messages);
   dialog.Choices().instStatus = dialog.Choices().chromatogram = dialog.Choices().remoteControl = true;
   dialog.TwoMastersClicked(true);
-  modbus::ModbusWizardView view(dialog, nullptr);
+  workbench::modbus::ModbusWizardView view(dialog, nullptr);
   view.move(0, 0);
   view.show();
   QTimer::singleShot(300, [&view] {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using modbus::ModbusWizardDialog;
+using workbench::modbus::ModbusWizardDialog;
 using workbench::MsgIcon;
 
 namespace {
@@ -68,9 +68,9 @@ TEST_F(WizardRules, PeakTableCheck) {
     EXPECT_EQ(c.marked == (std::array<bool, 4>{}), passed) << c.name;
   }
   EXPECT_EQ("Method Peak Identification table channels 1 3 are empty.\nSetup Method Peak Identification table first.",
-            modbus::EmptyPeakTablesMessage({true, false, true, false}));
+            workbench::modbus::EmptyPeakTablesMessage({true, false, true, false}));
   EXPECT_EQ("Method Peak Identification table channel 2 is empty.\nSetup Method Peak Identification table first.",
-            modbus::EmptyPeakTablesMessage({false, true, false, false}));
+            workbench::modbus::EmptyPeakTablesMessage({false, true, false, false}));
 }
 
 TEST_F(WizardRules, RefusedOkChangesNothing) {
@@ -82,7 +82,7 @@ TEST_F(WizardRules, RefusedOkChangesNothing) {
   dialog_.Ok();
   EXPECT_FALSE(dialog_.bOK);
   ASSERT_EQ(1u, messages_.shown.size());
-  EXPECT_EQ(modbus::EmptyPeakTablesMessage({true, false, true, false}), messages_.shown[0].text);
+  EXPECT_EQ(workbench::modbus::EmptyPeakTablesMessage({true, false, true, false}), messages_.shown[0].text);
   EXPECT_EQ("Modbus Wizard", messages_.shown[0].title);
   EXPECT_EQ(MsgIcon::Exclamation, messages_.shown[0].icon);
   EXPECT_EQ(9, root_->DMBSettings()->SlaveAddress());
@@ -110,7 +110,7 @@ TEST_F(WizardRules, TwoMastersForcesResetOnRead) {
 
 TEST_F(WizardRules, ChoicesBecomeOptions) {
   auto& c = dialog_.Choices();
-  modbus::ModbusWizardOptions o = dialog_.Options();
+  workbench::modbus::ModbusWizardOptions o = dialog_.Options();
   // The starting states: Modicon, holding registers, no coils, reset on read, no group.
   EXPECT_FALSE(o.UseDanielProtocol);
   EXPECT_TRUE(o.UseHoldingRegisters);
@@ -185,7 +185,7 @@ TEST_F(WizardRules, NoGroupStillResetsAndWritesTheSettings) {
 }
 
 TEST(WizardNotices, FailureAndCut) {
-  modbus::MapResult none, failed, cut, both;
+  workbench::modbus::MapResult none, failed, cut, both;
   failed.failedGroup = both.failedGroup = "Concentration";
   failed.failure = both.failure = "no register row 12";
   cut.rowsCut = both.rowsCut = 7;
@@ -193,15 +193,15 @@ TEST(WizardNotices, FailureAndCut) {
       "The Modbus wizard stopped in the group \"Concentration\": no register row 12. The rows written so far are kept.";
   const std::string cutText = "The Modbus map was cut at row 1000: 7 rows did not fit.";
   struct Case {
-    const modbus::MapResult* result;
+    const workbench::modbus::MapResult* result;
     std::vector<std::string> texts;
   };
   for (const Case& c : std::vector<Case>{{&none, {}}, {&failed, {stopped}}, {&cut, {cutText}}, {&both, {stopped, cutText}}}) {
     std::vector<std::string> texts;
-    for (const auto& n : modbus::NoticesOf(*c.result)) texts.push_back(n.text);
+    for (const auto& n : workbench::modbus::NoticesOf(*c.result)) texts.push_back(n.text);
     EXPECT_EQ(c.texts, texts);
   }
-  EXPECT_EQ(MsgIcon::Critical, modbus::NoticesOf(failed)[0].icon);
+  EXPECT_EQ(MsgIcon::Critical, workbench::modbus::NoticesOf(failed)[0].icon);
 }
 
 TEST_F(WizardRules, AMapPastTheTableIsCutAndReported) {

@@ -37,7 +37,7 @@ class WizardView : public ::testing::Test {
     root_->DMBTable()->Reg(1)->ModbusReg(42);
   }
   bool run() {
-    return modbus::RunModbusWizard(*root_, messages_, nullptr, [this] { ++loads_; });
+    return workbench::modbus::RunModbusWizard(*root_, messages_, nullptr, [this] { ++loads_; });
   }
   ComRef<IInstrument> root_ = createObject<IInstrument>();
   frametest::RecordingMessages messages_;
@@ -45,7 +45,7 @@ class WizardView : public ::testing::Test {
 };
 
 TEST_F(WizardView, CaptionsStatesAndTwoMasters) {
-  frametest::whenModal<modbus::ModbusWizardView>([](modbus::ModbusWizardView* d) {
+  frametest::whenModal<workbench::modbus::ModbusWizardView>([](workbench::modbus::ModbusWizardView* d) {
     EXPECT_EQ("Modbus Setup Wizard", d->windowTitle().toStdString());
     struct Control {
       const char* name;
@@ -105,7 +105,7 @@ TEST_F(WizardView, CaptionsStatesAndTwoMasters) {
 
 TEST_F(WizardView, CancelAndCloseChangeNothing) {
   for (const bool closeBox : {false, true}) {
-    frametest::whenModal<modbus::ModbusWizardView>([closeBox](modbus::ModbusWizardView* d) {
+    frametest::whenModal<workbench::modbus::ModbusWizardView>([closeBox](workbench::modbus::ModbusWizardView* d) {
       click(d, "chkRemoteControl");
       if (closeBox)
         d->close();

@@ -56,9 +56,9 @@ class WizardOnEmulator : public ::testing::Test {
     return real;
   }
   // The wizard's OK with these choices, then the download and the two commands that keep it.
-  void generateAndDownload(IInstrument& root, const modbus::WizardChoices& choices) {
+  void generateAndDownload(IInstrument& root, const workbench::modbus::WizardChoices& choices) {
     frametest::RecordingMessages messages;
-    modbus::ModbusWizardDialog wizard(root, messages);
+    workbench::modbus::ModbusWizardDialog wizard(root, messages);
     wizard.Choices() = choices;
     wizard.Ok();
     ASSERT_TRUE(wizard.bOK) << (messages.shown.empty() ? "" : messages.shown[0].text);
@@ -71,8 +71,8 @@ class WizardOnEmulator : public ::testing::Test {
   emutest::EmulatorFolder folder_;
 };
 
-modbus::WizardChoices everyGroup(int protocol, int coilKind) {
-  modbus::WizardChoices c;
+workbench::modbus::WizardChoices everyGroup(int protocol, int coilKind) {
+  workbench::modbus::WizardChoices c;
   c.protocol = protocol;
   c.registerKind = 0;
   c.coilKind = coilKind;

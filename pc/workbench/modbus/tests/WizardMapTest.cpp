@@ -12,14 +12,14 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace modbus {
+namespace workbench::modbus {
 std::ostream& operator<<(std::ostream& os, const MapRow& r) {
   return os << r.regType << ' ' << r.address << ' ' << r.dataType << ' ' << r.paramId << ' ' << r.paramType << ' '
             << r.location << ' ' << r.peak;
 }
-}  // namespace modbus
+}  // namespace workbench::modbus
 
-using namespace modbus;
+using namespace workbench::modbus;
 
 namespace {
 

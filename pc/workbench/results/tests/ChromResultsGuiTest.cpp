@@ -24,7 +24,7 @@
 
 #include <cmath>
 
-using namespace results;
+using namespace workbench::results;
 
 namespace {
 

@@ -28,7 +28,7 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
 
-using namespace results;
+using namespace workbench::results;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <climits>
 #include <cmath>
 
-using namespace results;
+using namespace workbench::results;
 using chromtest::FakeLink;
 using chromtest::FakeSurface;
 

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-using namespace results;
+using namespace workbench::results;
 
 namespace {
 

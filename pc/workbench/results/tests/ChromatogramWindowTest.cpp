@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-using namespace results;
+using namespace workbench::results;
 using chromtest::FakeLink;
 using chromtest::FakeSurface;
 

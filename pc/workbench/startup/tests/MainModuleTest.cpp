@@ -504,7 +504,7 @@ TEST_F(MainModuleFixture, ExitSetsStoppedFirstStoresThePlacementAndShutsDownOnce
   session.runMode = armControl;
   make().Main("/I12345 /Mcontrol");
   log.clear();
-  const auto before = SingletonManager::GetCalibChangeList(0);
+  const auto before = calibration::SingletonManager::GetCalibChangeList(0);
   view.placement = {1, 310, 420, 6200, 9100};  // minimised
   module->ExitApplication();
   ASSERT_FALSE(log.empty());
@@ -517,7 +517,7 @@ TEST_F(MainModuleFixture, ExitSetsStoppedFirstStoresThePlacementAndShutsDownOnce
   EXPECT_EQ(mainForm.Height(), 6200);
   EXPECT_EQ(mainForm.Width(), 9100);
   // The program's one calibration change list went with the globals.
-  EXPECT_NE(SingletonManager::GetCalibChangeList(0), before);
+  EXPECT_NE(calibration::SingletonManager::GetCalibChangeList(0), before);
 
   log.clear();
   module->ExitApplication();  // e.g. ShutdownApplication while closing
@@ -629,36 +629,36 @@ TEST_F(MainModuleFixture, UsbStorageIsReopenedOnlyWithSupport) {
 }
 
 TEST(MainModuleCalibration, TheProgramsOneChangeList) {
-  struct Removed : CalibChangeListEvents {
+  struct Removed : calibration::CalibChangeListEvents {
     int count = 0;
     void AllItemsRemoved() override { ++count; }
   };
-  SingletonManager::ReleaseCalibChangeList();
-  const auto list = SingletonManager::GetCalibChangeList(0);
+  calibration::SingletonManager::ReleaseCalibChangeList();
+  const auto list = calibration::SingletonManager::GetCalibChangeList(0);
   ASSERT_TRUE(list);
-  EXPECT_EQ(SingletonManager::GetCalibChangeList(0), list);
-  EXPECT_EQ(SingletonManager::GetCalibChangeList(1), nullptr);
-  EXPECT_EQ(SingletonManager::GetCalibChangeList(-1), nullptr);
+  EXPECT_EQ(calibration::SingletonManager::GetCalibChangeList(0), list);
+  EXPECT_EQ(calibration::SingletonManager::GetCalibChangeList(1), nullptr);
+  EXPECT_EQ(calibration::SingletonManager::GetCalibChangeList(-1), nullptr);
   auto sink = std::make_shared<Removed>();
   list->Events().advise(sink);
-  list->IList_SetListItemIDControl(IList::kCallerGivesID);
-  ASSERT_EQ(list->IList_AddItemByValOverL(std::make_shared<CCalibChangeListItem>(), "10300"), 0);
-  ASSERT_EQ(list->IList_AddItemByValOverL(std::make_shared<CCalibChangeListItem>(), "10301"), 0);
+  list->IList_SetListItemIDControl(calibration::IList::kCallerGivesID);
+  ASSERT_EQ(list->IList_AddItemByValOverL(std::make_shared<calibration::CCalibChangeListItem>(), "10300"), 0);
+  ASSERT_EQ(list->IList_AddItemByValOverL(std::make_shared<calibration::CCalibChangeListItem>(), "10301"), 0);
   ASSERT_EQ(list->IList_NumberOfItemsInList(), 2);
   EXPECT_EQ(list->IList_RemoveAllObjects(), 0);
   EXPECT_EQ(list->IList_NumberOfItemsInList(), 0);
   EXPECT_EQ(sink->count, 1);
-  SingletonManager::ReleaseCalibChangeList();
-  EXPECT_NE(SingletonManager::GetCalibChangeList(0), list);
+  calibration::SingletonManager::ReleaseCalibChangeList();
+  EXPECT_NE(calibration::SingletonManager::GetCalibChangeList(0), list);
 }
 
 // The method editors' refresh empties the program's one list through the frame's instrument.
 TEST(MainModuleCalibration, TheFramesRefreshEmptiesTheList) {
   auto root = createObject<IInstrument>();
   LinkInstrument link(*root);
-  const auto list = SingletonManager::GetCalibChangeList(0);
-  list->IList_SetListItemIDControl(IList::kCallerGivesID);
-  list->IList_AddItemByValOverL(std::make_shared<CCalibChangeListItem>(), "10304");
+  const auto list = calibration::SingletonManager::GetCalibChangeList(0);
+  list->IList_SetListItemIDControl(calibration::IList::kCallerGivesID);
+  list->IList_AddItemByValOverL(std::make_shared<calibration::CCalibChangeListItem>(), "10304");
   ASSERT_EQ(list->IList_NumberOfItemsInList(), 1);
   link.ClearCalibChangeList();
   EXPECT_EQ(list->IList_NumberOfItemsInList(), 0);

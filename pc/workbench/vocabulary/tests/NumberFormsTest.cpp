@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace dataio;
+using namespace workbench::dataio;
 
 const NumberStyle kPoint{"."};
 const NumberStyle kComma{","};
@@ -141,13 +141,13 @@ TEST(NumberForms, EachFormOnDistinctValuesInTwoLocales) {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
     const bool german = std::string(name) != "C";
     const auto expect = [&](const char* text) { return german ? comma(text) : std::string(text); };
-    const dataio::NumberStyle style = dataio::UserNumberStyle();
+    const workbench::dataio::NumberStyle style = workbench::dataio::UserNumberStyle();
     for (const Row& r : rows) {
       SCOPED_TRACE(testing::Message() << name << " " << r.value);
       EXPECT_EQ(german ? germanDisplay(r.display) : std::string(r.display), WorkbenchGeneric::GeneralNumber(r.value, 15));
       EXPECT_EQ(expect(r.displayFixed), WorkbenchGeneric::FormatNumber(r.value, 2));
-      EXPECT_EQ(expect(r.exportPlain), dataio::PlainDouble(r.value, style));
-      EXPECT_EQ(expect(r.exportSingle), dataio::GeneralNumber(static_cast<float>(r.value), true, style));
+      EXPECT_EQ(expect(r.exportPlain), workbench::dataio::PlainDouble(r.value, style));
+      EXPECT_EQ(expect(r.exportSingle), workbench::dataio::GeneralNumber(static_cast<float>(r.value), true, style));
       EXPECT_EQ(expect(r.exportSingle), workbench::GeneralSingleNumber(static_cast<float>(r.value)));
       EXPECT_EQ(expect(r.report), workbench::ReportNumber(r.value, 4));
       EXPECT_EQ(expect(r.scientific), workbench::ScientificNumber(r.value));
