@@ -96,7 +96,7 @@ std::string assignInNamespace(bool withClient, std::uint32_t waitMs, std::string
       std::string peer;
       if (withClient) {
         testsupport::ChildProcess client(
-            {"/usr/bin/python3", testsupport::sourcePath("pc/helpers/tests/peers/bootp_client.py")});
+            {"/usr/bin/python3", testsupport::sourcePath("testsupport/pc/peers/bootp_client.py")});
         client.writeStdin("0 --file 'Halvex Gannet GC' --chaddr 00:0a:3f:12:b4:05 --wait-ms 5000\n");
         client.waitForOutput("result 0 ", 10s);
         client.waitForOutput("\n", 1s);

@@ -233,7 +233,7 @@ std::vector<Report> runInNamespace(const std::vector<NamespaceCase>& cases, std:
       ::unsetenv("ANALYZER_PORT_OFFSET");  // the namespace has the real ports to itself
       SocketLayer::startup(0x0101, nullptr);
       testsupport::ChildProcess client(
-          {"/usr/bin/python3", testsupport::sourcePath("pc/helpers/tests/peers/bootp_client.py")});
+          {"/usr/bin/python3", testsupport::sourcePath("testsupport/pc/peers/bootp_client.py")});
       for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         const std::string tag = std::to_string(i);

@@ -88,7 +88,7 @@ class ParamStoreTest : public ::testing::Test {
 
 TEST_F(ParamStoreTest, AnOutsideReaderFindsTheRecordWhereTheLayoutPutsIt) {
   ASSERT_EQ(0, StoreParam(1, 5, "T_Col", 21.5));
-  testsupport::ChildProcess reader({"/usr/bin/python3", testsupport::sourcePath("pc/helpers/tests/peers/paramstore_reader.py"),
+  testsupport::ChildProcess reader({"/usr/bin/python3", testsupport::sourcePath("testsupport/pc/peers/paramstore_reader.py"),
                                     shmName(), "1", "5"});
   ASSERT_TRUE(reader.wait(10s));
   EXPECT_EQ("80200 255 T_Col 21.5\n", reader.out()) << reader.err();
