@@ -70,7 +70,7 @@ struct SessionWorkbench {
 
   ComRef<IInstrument> instrument;
   reactiontest::Log log = std::make_shared<reactiontest::Calls>();
-  workbench::LinkInstrument link{*instrument};
+  workbench::LinkInstrument link{*instrument, [] {}};
   controltest::ForwardingCommands commands;
   frametest::RecordingMessages messages;
   frametest::FakeDateTimeClock clock;

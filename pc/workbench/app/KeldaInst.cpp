@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   CInstSettings instSettings;
   workbench::bindings::FrameCommandTargets commandTargets;
   workbench::CommandRouter commands(commandTargets);
-  workbench::LinkInstrument link(*instrument);
+  workbench::LinkInstrument link(*instrument, workbench::calibration::SingletonManager::ClearCalibChangeList);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
   CalibChangeListMessages listMessages(boxes);

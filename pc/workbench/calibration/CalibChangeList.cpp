@@ -107,6 +107,10 @@ std::shared_ptr<CCalibChangeList> GetCalibChangeList(std::int32_t flag) {
 
 void ReleaseCalibChangeList() { module().list.reset(); }
 
+void ClearCalibChangeList() {
+  if (const auto list = GetCalibChangeList(0)) list->IList_RemoveAllObjects();
+}
+
 void SetMessagePort(workbench::MessagePort* messages) {
   Module& m = module();
   m.messages = messages;

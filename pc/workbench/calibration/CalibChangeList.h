@@ -120,6 +120,8 @@ std::shared_ptr<CCalibChangeList> GetCalibChangeList(std::int32_t flag = 0);
 // Drops the module's reference; the list ends when its last holder lets it go, and the next
 // GetCalibChangeList makes a new one.
 void ReleaseCalibChangeList();
+// Empties the program's one list (after an upload or a method refresh).
+void ClearCalibChangeList();
 // The message boxes of the program's list, the one held now and those made later; the program
 // sets its port once at start-up.
 void SetMessagePort(workbench::MessagePort* messages);

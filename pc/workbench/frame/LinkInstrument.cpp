@@ -1,6 +1,5 @@
 #include "LinkInstrument.h"
 
-#include "CalibChangeList.h"
 #include "IEventControl.h"
 
 namespace workbench {
@@ -50,7 +49,7 @@ std::int32_t LinkInstrument::FirstEMCompRevision() const {
 void LinkInstrument::MethodDefaultSettings() { root_.IOsprey()->MethodDefaultSettings(); }
 
 void LinkInstrument::ClearCalibChangeList() {
-  if (const auto list = calibration::SingletonManager::GetCalibChangeList(0)) list->IList_RemoveAllObjects();
+  if (clearCalibChangeList_) clearCalibChangeList_();
 }
 
 void LinkInstrument::SetInstrumentState(std::int32_t state) { root_.DStatus()->InstrumentState(state); }

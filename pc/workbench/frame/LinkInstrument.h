@@ -3,11 +3,16 @@
 #include "FramePorts.h"
 #include "IInstrument.h"
 
+#include <functional>
+#include <utility>
+
 namespace workbench {
 
 class LinkInstrument : public FrameInstrument {
  public:
-  explicit LinkInstrument(IInstrument& root) : root_(root) {}
+  // `clearCalibChangeList` empties the program's calibration change list, which lives above the frame.
+  LinkInstrument(IInstrument& root, std::function<void()> clearCalibChangeList)
+      : root_(root), clearCalibChangeList_(std::move(clearCalibChangeList)) {}
 
   std::int32_t Serial() const override;
   std::string Title() const override;
@@ -29,6 +34,7 @@ class LinkInstrument : public FrameInstrument {
 
  private:
   IInstrument& root_;
+  std::function<void()> clearCalibChangeList_;
 };
 
 }  // namespace workbench

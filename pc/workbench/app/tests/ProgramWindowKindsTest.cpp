@@ -4,6 +4,7 @@
 // the frame and the File menu exist.
 #include "ProgramWindowKinds.h"
 
+#include "CalibChangeList.h"
 #include "ChromatogramWindow.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
@@ -48,7 +49,7 @@ struct WorkbenchAppWindowKinds : ::testing::Test {
   MainWindow main{commands};
   std::shared_ptr<IInstrument> instrument = createObject<IInstrument>();
   CAppStatusGUI gui;
-  LinkInstrument link{*instrument};
+  LinkInstrument link{*instrument, calibration::SingletonManager::ClearCalibChangeList};
   frametest::RecordingMessages messages;
   frametest::MapSettings settings;
   frametest::FakeDateTimeClock clock;

@@ -172,7 +172,7 @@ struct Workbench {
   ComRef<IInstrument> instrument;
   std::shared_ptr<Trace> trace = std::make_shared<Trace>();
   reactiontest::Log log = std::make_shared<reactiontest::Calls>();
-  workbench::LinkInstrument link{*instrument};
+  workbench::LinkInstrument link{*instrument, [] {}};
   controltest::ForwardingCommands commands;
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;

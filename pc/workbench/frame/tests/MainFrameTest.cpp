@@ -1009,7 +1009,7 @@ TEST_F(MainFrameFixture, CaptionOnEveryStatusUpdate) {
 // The frame's view of a session reads the fields it names from InstrumentLink's shared objects.
 TEST(LinkInstrumentFacts, FromTheSessionObjects) {
   auto root = createObject<IInstrument>();
-  LinkInstrument link(*root);
+  LinkInstrument link(*root, [] {});
   root->DAppStatus()->Inst(4711);
   root->DAppStatus()->RunMode(armService);
   root->DAppStatus()->AppAborted(true);

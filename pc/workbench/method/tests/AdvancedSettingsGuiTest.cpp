@@ -189,7 +189,7 @@ TEST(AdvancedSettingsWindow, AChangeOfChannelWritesTheOldChannelAndFillsTheNew) 
   EXPECT_EQ("1", w->channel()->text());
   AdvancedKit::retype(w->integration(IntegrationField::NoiseReduction), "7");
   AdvancedKit::retype(w->integration(IntegrationField::DelayTime), "-4");
-  LinkInstrument instrument(*k.root);
+  LinkInstrument instrument(*k.root, [] {});
   ChannelSwitch{instrument, k.gui, *k.windows, nullptr}(2);
   EXPECT_EQ(7, k.root->DMethIntEvents()->Channel(1)->NoiseReduction());
   EXPECT_EQ(0.0, k.root->DMethIntEvents()->Channel(1)->DelayTime());  // negative: 0, no message

@@ -655,7 +655,7 @@ TEST(MainModuleCalibration, TheProgramsOneChangeList) {
 // The method editors' refresh empties the program's one list through the frame's instrument.
 TEST(MainModuleCalibration, TheFramesRefreshEmptiesTheList) {
   auto root = createObject<IInstrument>();
-  LinkInstrument link(*root);
+  LinkInstrument link(*root, calibration::SingletonManager::ClearCalibChangeList);
   const auto list = calibration::SingletonManager::GetCalibChangeList(0);
   list->IList_SetListItemIDControl(calibration::IList::kCallerGivesID);
   list->IList_AddItemByValOverL(std::make_shared<calibration::CCalibChangeListItem>(), "10304");
