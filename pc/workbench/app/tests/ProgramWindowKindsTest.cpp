@@ -128,7 +128,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
       // The I/O service dialog, modal, from the Service menu.
       {FormKind::IOService, Made::Outside, "", "", "", 0},
       // The I/O test dialog takes the Service menu's caption as it is run.
-      {FormKind::IOTest, Made::ByRowAsDialog, "workbench::control::IoTestWindow", "dlgIOTest", "", 325},
+      {FormKind::IOTest, Made::ByRowAsDialog, "workbench::control::IoTestEditor", "dlgIOTest", "", 325},
       {FormKind::StreamReport, Made::ByRow, "workbench::StreamReportWindow", "frmStreamReport",
        "Stream Specific Application Report", 332},
       {FormKind::AutoUSB, Made::ByRow, "workbench::automation::QtExportServiceWindow", "frmUSB", "USB Mass Storage",

@@ -64,7 +64,7 @@ struct Workbench : emusession::SessionWorkbench<ApplicationEditors> {
   explicit Workbench(const ComRef<IInstrument>& root) : SessionWorkbench(root) {
     instrument->IEventControl()->Events().advise(trace);
     // Only the application box ticked, then OK.
-    user = [](TransferDialog& d) {
+    user = [](TransferPresenter& d) {
       for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
       d.ClickBox(kTransferApplication, true);
       d.Confirm();
@@ -171,7 +171,7 @@ TEST_P(ApplicationRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
 TEST_F(RoundTrip, AnUneditedMethodUploadAndDownloadChangesNoParameter) {
   ASSERT_NO_FATAL_FAILURE(giveTheAnalyser(false));
   const std::map<Key, Value> before = readAll();
-  w_->user = [](TransferDialog& d) {
+  w_->user = [](TransferPresenter& d) {
     for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
     d.ClickBox(kTransferMethod, true);
     d.Confirm();

@@ -1,6 +1,6 @@
 // The status window's labels from one poll: the failed-poll count, the preparation once per
 // connection, the value rules and colours, and bad values shown as "n/a".
-#include "StatusView.h"
+#include "StatusPresenter.h"
 #include "UserLocale.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ StatusReading healthy() {
 
 struct StatusFixture : ::testing::Test {
   std::ostringstream log;
-  StatusView view{&log};
+  StatusPresenter view{&log};
   StatusSetup setup = fourChannels();
   StatusReading reading = healthy();
 

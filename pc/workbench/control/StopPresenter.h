@@ -15,7 +15,7 @@ class IInstrument;
 
 namespace workbench::control {
 
-class StopDialog {
+class StopPresenter {
  public:
   struct Places {
     IInstrument& root;
@@ -37,7 +37,7 @@ class StopDialog {
   static constexpr std::int16_t kTicks = 40;
 
   // Load: the countdown starts.
-  explicit StopDialog(Places places);
+  explicit StopPresenter(Places places);
   void clickStop();
   // The dialog unloads (close box included): the countdown ends.
   void unloaded();

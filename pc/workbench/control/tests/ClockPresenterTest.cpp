@@ -1,6 +1,6 @@
 // The clock window's boxes: uploads, the PC time taken at the download, the text conversion and
 // the date check that refuses an impossible clock.
-#include "ClockView.h"
+#include "ClockPresenter.h"
 #include "FrameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 struct ClockFixture : ::testing::Test {
   FakeDateTimeClock clock;
   RecordingMessages messages;
-  ClockView view{clock, messages, "Kelda"};
+  ClockPresenter view{clock, messages, "Kelda"};
 
   std::array<std::string, kClockBoxes> boxes() const {
     std::array<std::string, kClockBoxes> b;
@@ -33,7 +33,7 @@ TEST_F(ClockFixture, CaptionsNameTheInstrumentAndBoxesStartAtOne) {
   EXPECT_EQ(view.CheckCaption(), "Use PC Time when setting Kelda clock");
   EXPECT_EQ(boxes(), (Boxes{"1", "1", "1", "1", "1", "1"}));
   EXPECT_TRUE(view.BoxesEnabled());
-  ClockView unnamed(clock, messages, "");
+  ClockPresenter unnamed(clock, messages, "");
   EXPECT_EQ(unnamed.FrameCaption(), " Clock");
 }
 
@@ -74,10 +74,10 @@ struct SteppingClock : DateTimeClock {
   }
 };
 
-TEST(ClockView, PcTimeIsReadOnceForAllSixBoxes) {
+TEST(ClockPresenter, PcTimeIsReadOnceForAllSixBoxes) {
   SteppingClock clock;
   RecordingMessages messages;
-  ClockView view(clock, messages, "Kelda");
+  ClockPresenter view(clock, messages, "Kelda");
   view.TakePCTime(true);
   EXPECT_EQ(clock.reads, 1);
   EXPECT_EQ(view.Box(kYear), "2024");

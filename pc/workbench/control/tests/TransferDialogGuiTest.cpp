@@ -6,7 +6,7 @@
 #include "OffscreenQtApp.h"
 #include "TransferCommands.h"
 #include "TransferKit.h"
-#include "TransferWindow.h"
+#include "TransferDialog.h"
 #include "CodePageTyping.h"
 
 #include <QCheckBox>
@@ -46,16 +46,16 @@ struct Fixture {
 
 QCheckBox* box(QWidget& w, int i) { return w.findChild<QCheckBox*>(QString("chkTransfer_%1").arg(i)); }
 
-TEST(TransferWindowGuiTest, ServiceModeUploadShowsItsLockedBoxes) {
+TEST(TransferDialogGuiTest, ServiceModeUploadShowsItsLockedBoxes) {
   frametest::offscreenQtApp();
   Fixture f;
   f.link.appRunMode = armService;
   f.settings.Upload().Application(VariantBool(true));
   f.settings.Upload().ModbusConvTable(VariantBool(true));
   f.settings.Upload().InstMethod(VariantBool(true));
-  control::TransferDialog d(f.link, f.messages, true);
+  control::TransferPresenter d(f.link, f.messages, true);
   f.commands.PresetUpload(d);
-  control::TransferWindow w(d, "Upload from PGC 7", "/nonexistent/instrument.png", nullptr);
+  control::TransferDialog w(d, "Upload from PGC 7", "/nonexistent/instrument.png", nullptr);
   w.show();
   EXPECT_EQ("Upload from PGC 7", w.windowTitle());
   EXPECT_FALSE(w.windowIcon().isNull());
@@ -80,7 +80,7 @@ TEST(TransferWindowGuiTest, ServiceModeUploadShowsItsLockedBoxes) {
   EXPECT_FALSE(frame->isVisible());
 }
 
-TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
+TEST(TransferDialogGuiTest, DownloadSolutionNameAndItsRefusal) {
   frametest::offscreenQtApp();
   QTemporaryDir dir;
   const QString png = QDir(dir.path()).filePath("gc.png");
@@ -89,9 +89,9 @@ TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
   ASSERT_TRUE(image.save(png));
   Fixture f;
   f.link.names = {"--", " Gas A ", "--", "--", "--", "--", "--", "--", "--"};
-  control::TransferDialog d(f.link, f.messages, false);
+  control::TransferPresenter d(f.link, f.messages, false);
   f.commands.PresetDownload(d);
-  control::TransferWindow w(d, "Download to PGC 7", png.toStdString(), nullptr);
+  control::TransferDialog w(d, "Download to PGC 7", png.toStdString(), nullptr);
   w.show();
   EXPECT_TRUE(w.findChild<QLabel*>("picFerrimontGC")->isVisible());
   EXPECT_TRUE(w.findChild<QLabel*>("picDownload")->isVisible());
@@ -108,7 +108,7 @@ TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
   w.findChild<QPushButton*>("OKButton")->click();
   EXPECT_TRUE(w.isVisible());
   ASSERT_EQ(1u, f.messages.shown.size());
-  EXPECT_EQ(control::TransferDialog::kInvalidSolutionName, f.messages.shown[0].text);
+  EXPECT_EQ(control::TransferPresenter::kInvalidSolutionName, f.messages.shown[0].text);
   // A typed name outlives a click elsewhere.
   name->clear();
   QTest::keyClicks(name, "Winter");
@@ -149,10 +149,10 @@ struct WindowRun {
   AgreeingComponentTables tables;
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
-  std::function<void(control::TransferWindow&)> user;
+  std::function<void(control::TransferDialog&)> user;
   control::TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; },
-                             [this](control::TransferDialog& d, const std::string& caption) {
-                               control::TransferWindow w(d, caption, "", nullptr);
+                             [this](control::TransferPresenter& d, const std::string& caption) {
+                               control::TransferDialog w(d, caption, "", nullptr);
                                w.show();
                                if (user) user(w);
                              }}};
@@ -185,7 +185,7 @@ std::string Choices(const CUploadDownload& flags) {
 // Every remembered choice, one at a time left out of a record that holds all the others: the window
 // shows every box checked but that choice's own, and once the user clicks every box it writes back
 // that choice alone, in either direction. So a box filled from or written to another choice fails.
-TEST(TransferWindowGuiTest, EveryRememberedChoiceFillsAndWritesBackItsOwnBox) {
+TEST(TransferDialogGuiTest, EveryRememberedChoiceFillsAndWritesBackItsOwnBox) {
   frametest::offscreenQtApp();
   struct Row {
     int box;
@@ -214,7 +214,7 @@ TEST(TransferWindowGuiTest, EveryRememberedChoiceFillsAndWritesBackItsOwnBox) {
       for (const auto& c : RememberedChoices())
         if (c.first == row.choice) (flags.*c.second)(VariantBool(false));
       const std::string otherBefore = Choices(other);
-      run.user = [&](control::TransferWindow& w) {
+      run.user = [&](control::TransferDialog& w) {
         for (int i = 0; i < control::kTransferBoxCount; ++i) {
           QCheckBox* b = box(w, i);
           ASSERT_NE(nullptr, b);
@@ -240,14 +240,14 @@ TEST(TransferWindowGuiTest, EveryRememberedChoiceFillsAndWritesBackItsOwnBox) {
 
 // The boxes that are not remembered and the typed fields: the solution's slot and name, and the
 // stream of the last stream results, each reach their own place.
-TEST(TransferWindowGuiTest, SolutionSlotNameAndStreamReachTheirOwnPlaces) {
+TEST(TransferDialogGuiTest, SolutionSlotNameAndStreamReachTheirOwnPlaces) {
   frametest::offscreenQtApp();
   for (const bool upload : {true, false}) {
     SCOPED_TRACE(upload ? "upload" : "download");
     WindowRun run;
     run.link.names = {"Gas A", "--", "Gas C", "Gas D", "--", "--", "--", "--", "--"};
     run.link.maxStreams = 9;
-    run.user = [&](control::TransferWindow& w) {
+    run.user = [&](control::TransferDialog& w) {
       w.findChild<QCheckBox*>("solutionCheck")->click();
       auto* slot = w.findChild<QComboBox*>("cmbSlot");
       // Upload lists the used slots only: "3.Gas C" is the second entry there, the third on download.
@@ -287,7 +287,7 @@ TEST(TransferWindowGuiTest, SolutionSlotNameAndStreamReachTheirOwnPlaces) {
 // The solution's name goes to the analyser in the code page: the code page's own characters reach
 // the name, one outside it is refused where it is typed with its reason shown, never handed over as
 // "?", and the name handed over keeps the rest.
-TEST(TransferWindowGuiTest, TheSolutionNameKeepsToTheCodePage) {
+TEST(TransferDialogGuiTest, TheSolutionNameKeepsToTheCodePage) {
   frametest::offscreenQtApp();
   const struct {
     const char* typed;
@@ -298,7 +298,7 @@ TEST(TransferWindowGuiTest, TheSolutionNameKeepsToTheCodePage) {
     SCOPED_TRACE(c.typed);
     WindowRun run;
     run.link.names = {"Gas A", "--", "--", "--", "--", "--", "--", "--", "--"};
-    run.user = [&](TransferWindow& w) {
+    run.user = [&](TransferDialog& w) {
       w.findChild<QCheckBox*>("solutionCheck")->click();
       auto* slot = w.findChild<QComboBox*>("cmbSlot");
       slot->setCurrentIndex(1);

@@ -1,4 +1,4 @@
-#include "StopDialog.h"
+#include "StopPresenter.h"
 
 #include "AutomationStatus.h"
 #include "CAppStatus.h"
@@ -11,12 +11,12 @@ namespace {
 constexpr std::int32_t kRunningManual = 1;  // rmsRUNMODE_RUNNING_MANUAL: a single run
 }
 
-StopDialog::StopDialog(Places places) : p_(std::move(places)) {
+StopPresenter::StopPresenter(Places places) : p_(std::move(places)) {
   timer_ = p_.timers([this] { tick(); });
   timer_->Start(kTickMs);
 }
 
-void StopDialog::tick() {
+void StopPresenter::tick() {
   if (ticks_ >= kTicks) {
     timer_->Stop();
     if (p_.unload) p_.unload();
@@ -28,16 +28,16 @@ void StopDialog::tick() {
   if (p_.focus) p_.focus();
 }
 
-void StopDialog::clickStop() {
+void StopPresenter::clickStop() {
   p_.root.DAppStatus()->RequestedStopAutomation(true);
   timer_->Stop();
   stopAutomation();
   if (p_.unload) p_.unload();
 }
 
-void StopDialog::unloaded() { timer_->Stop(); }
+void StopPresenter::unloaded() { timer_->Stop(); }
 
-void StopDialog::stopAutomation() {
+void StopPresenter::stopAutomation() {
   const EventData zero{std::int32_t{0}};
   const bool singleRun = p_.root.DAutomStatus()->RunMode() == kRunningManual;
   p_.addEvent(singleRun ? evtStopRunNow : evtCmdStopAutomation, evMiddle, zero);

@@ -1,4 +1,4 @@
-#include "ClockView.h"
+#include "ClockPresenter.h"
 
 #include "GenericNumber.h"
 
@@ -23,16 +23,16 @@ std::int32_t daysInMonth(std::int32_t year, std::int32_t month) {
 
 }  // namespace
 
-ClockView::ClockView(const DateTimeClock& clock, MessagePort& messages, std::string instrumentName)
+ClockPresenter::ClockPresenter(const DateTimeClock& clock, MessagePort& messages, std::string instrumentName)
     : clock_(clock), messages_(messages), instrument_(std::move(instrumentName)) {}
 
-void ClockView::TakePCTime(bool ticked) {
+void ClockPresenter::TakePCTime(bool ticked) {
   takePCTime_ = ticked;
   setPCTime();
 }
 
 // One reading for all six boxes, so a fill at midnight cannot mix two days.
-void ClockView::setPCTime() {
+void ClockPresenter::setPCTime() {
   const LocalDateTime now = clock_.Now();
   boxes_[kDay] = twoDigits(now.day);
   boxes_[kMonth] = twoDigits(now.month);
@@ -42,7 +42,7 @@ void ClockView::setPCTime() {
   boxes_[kSecond] = twoDigits(now.second);
 }
 
-void ClockView::SetLUI(const ClockFields& f) {
+void ClockPresenter::SetLUI(const ClockFields& f) {
   boxes_[kYear] = std::to_string(f.year);
   boxes_[kMonth] = std::to_string(f.month);
   boxes_[kDay] = std::to_string(f.day);
@@ -51,7 +51,7 @@ void ClockView::SetLUI(const ClockFields& f) {
   boxes_[kSecond] = std::to_string(f.second);
 }
 
-std::int32_t ClockView::GetLUI(ClockFields& fields) {
+std::int32_t ClockPresenter::GetLUI(ClockFields& fields) {
   if (takePCTime_) setPCTime();
   const auto value = [this](ClockBox b) { return WorkbenchGeneric::ToPositiveInteger(boxes_[b]); };
   ClockFields f;

@@ -5,7 +5,7 @@
 #include "CAppStatus.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
-#include "StopDialog.h"
+#include "StopPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ struct StopFixture : ::testing::Test {
     root->DAppStatus()->RequestedStopAutomation(false);
     root->DAppStatus()->InRunMode(true);
   }
-  std::unique_ptr<workbench::control::StopDialog> load() {
-    return std::make_unique<workbench::control::StopDialog>(workbench::control::StopDialog::Places{
+  std::unique_ptr<workbench::control::StopPresenter> load() {
+    return std::make_unique<workbench::control::StopPresenter>(workbench::control::StopPresenter::Places{
         *root,
         [this](std::int32_t id, std::int32_t priority, const EventData& data) {
           const auto* n = std::get_if<std::int32_t>(&data);
@@ -72,7 +72,7 @@ TEST_F(StopFixture, LeftAloneItClosesAtTheFortyFirstTickStoppingNothingAndSaysSo
   EXPECT_EQ(Calls{}, calls);
   EXPECT_EQ(40, focused);
   timers.advanceTo(20500);
-  const Calls closed = {"Unload", std::string("Tell ") + workbench::control::StopDialog::kNothingStopped};
+  const Calls closed = {"Unload", std::string("Tell ") + workbench::control::StopPresenter::kNothingStopped};
   EXPECT_EQ(closed, calls);
   EXPECT_FALSE(root->DAppStatus()->RequestedStopAutomation());
   EXPECT_TRUE(root->DAppStatus()->InRunMode());

@@ -1,6 +1,6 @@
 #pragma once
 // The start dialog's logic without a display: its lists, the state of its dependent controls, its
-// property writers and the capture of a click on a start picture. The Qt dialog (StartDialogWindow)
+// property writers and the capture of a click on a start picture. The Qt dialog (StartDialog)
 // shows this state and hands the user's actions in; the start command loads, pre-sets and reads it.
 #include "DateTimeClock.h"
 
@@ -47,7 +47,7 @@ enum StartSelection : std::int32_t {
   kRecalcCurve = 8,
 };
 
-class StartDialog {
+class StartPresenter {
  public:
   static constexpr const char* kNoAction = "No additional action";
   static constexpr const char* kRemoveSinglePoints = "Remove Single Point List";
@@ -58,8 +58,8 @@ class StartDialog {
 
   // Load: fills the lists (the method's level count is raised to 1 when below), sets the dependent
   // controls. `levels` reads and writes CMethodCalibration.TotalCalibLevels.
-  StartDialog(StartDialogFacts facts, std::function<std::int16_t()> levels, std::function<void(std::int16_t)> setLevels,
-              const DateTimeClock& clock);
+  StartPresenter(StartDialogFacts facts, std::function<std::int16_t()> levels, std::function<void(std::int16_t)> setLevels,
+                 const DateTimeClock& clock);
 
   // The controls as the window shows them.
   ChoiceList lineNumber, runType, calLevel, stream, rfCalcType, curveAction;

@@ -3,13 +3,13 @@
 #include "FrameTestSupport.h"
 #include "StartDialogKit.h"
 #include "IInstrument.h"
-#include "StartDialog.h"
+#include "StartPresenter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using workbench::control::StartDialog;
+using workbench::control::StartPresenter;
 using Texts = std::vector<std::string>;
 
 struct Method {
@@ -29,17 +29,17 @@ struct Dialog {
   }
   Method method;
   frametest::FakeDateTimeClock clock;
-  StartDialog dialog;
+  StartPresenter dialog;
 };
 
-TEST(StartDialog, TheRunAndCalculationTypesComeFromInstrumentLink) {
+TEST(StartPresenter, TheRunAndCalculationTypesComeFromInstrumentLink) {
   const auto root = createObject<IInstrument>();
   const auto f = workbench::control::StartDialogFactsOf(*root);
   EXPECT_EQ((Texts{"Analysis", "Calibration", "Blank", "Verification"}), f.runTypes);
   EXPECT_EQ((Texts{"Ignore", "Replace", "Append"}), f.rfCalcTypes);
 }
 
-TEST(StartDialog, FillsItsListsFromTheMethodTheFirmwareAndTheChangeList) {
+TEST(StartPresenter, FillsItsListsFromTheMethodTheFirmwareAndTheChangeList) {
   struct Case {
     const char* what;
     std::int16_t levels;
@@ -67,7 +67,7 @@ TEST(StartDialog, FillsItsListsFromTheMethodTheFirmwareAndTheChangeList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Dialog d(StartFacts(c.autoSampler, 3, c.multiLevel, c.changeList), c.levels);
-    const StartDialog& s = d.dialog;
+    const StartPresenter& s = d.dialog;
     EXPECT_EQ(c.levelsAfter, d.method.levels);
     EXPECT_EQ(c.calLevels, s.calLevel.entries);
     EXPECT_EQ(c.curveActions, s.curveAction.entries);
@@ -85,7 +85,7 @@ TEST(StartDialog, FillsItsListsFromTheMethodTheFirmwareAndTheChangeList) {
   }
 }
 
-TEST(StartDialog, LoadHidesWhatTheConfigurationAndFirmwareLack) {
+TEST(StartPresenter, LoadHidesWhatTheConfigurationAndFirmwareLack) {
   struct Case {
     const char* what;
     std::int32_t autoSampler;
@@ -110,7 +110,7 @@ TEST(StartDialog, LoadHidesWhatTheConfigurationAndFirmwareLack) {
   }
 }
 
-TEST(StartDialog, AClickTakesTheControlsAsTheyStand) {
+TEST(StartPresenter, AClickTakesTheControlsAsTheyStand) {
   struct Case {
     const char* what;
     std::string prefix, runs;
@@ -127,7 +127,7 @@ TEST(StartDialog, AClickTakesTheControlsAsTheyStand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Dialog d(StartFacts(c.autoSampler), 3);
-    StartDialog& s = d.dialog;
+    StartPresenter& s = d.dialog;
     s.prefixText = c.prefix;
     s.runsToKeepText = c.runs;
     s.exportText = "";
@@ -144,7 +144,7 @@ TEST(StartDialog, AClickTakesTheControlsAsTheyStand) {
 
 // The file number counts from 1 up to the runs to keep and then again from 1: 0 and 1 keep one file,
 // which each run overwrites; the note beside the box says so as the user types.
-TEST(StartDialog, TheRunsToKeepNoteSaysHowManyFilesStay) {
+TEST(StartPresenter, TheRunsToKeepNoteSaysHowManyFilesStay) {
   const struct {
     const char* typed;
     const char* note;
@@ -161,9 +161,9 @@ TEST(StartDialog, TheRunsToKeepNoteSaysHowManyFilesStay) {
   }
 }
 
-TEST(StartDialog, TheFieldCalibrationLevelReadsAsEightAtPositionFour) {
+TEST(StartPresenter, TheFieldCalibrationLevelReadsAsEightAtPositionFour) {
   Dialog d(StartFacts(), 3);
-  StartDialog& s = d.dialog;
+  StartPresenter& s = d.dialog;
   s.selectRunType(1);
   s.selectCalLevel(3);
   s.selectRFCalcType(1);  // the clear box is disabled but still read
@@ -183,9 +183,9 @@ TEST(StartDialog, TheFieldCalibrationLevelReadsAsEightAtPositionFour) {
   EXPECT_EQ("Clear calib. level 3 all peaks", s.CurveAction());
 }
 
-TEST(StartDialog, TheWritersSelectOnlyWhatTheListsHold) {
+TEST(StartPresenter, TheWritersSelectOnlyWhatTheListsHold) {
   Dialog d(StartFacts(1, 4), 3);
-  StartDialog& s = d.dialog;
+  StartPresenter& s = d.dialog;
   struct Case {
     const char* what;
     std::function<void()> write;
@@ -219,9 +219,9 @@ TEST(StartDialog, TheWritersSelectOnlyWhatTheListsHold) {
   EXPECT_EQ("Export.txt", s.ExportFileName());
 }
 
-TEST(StartDialog, TheRunTypeAndCalculationTypeDecideTheCalibrationControls) {
+TEST(StartPresenter, TheRunTypeAndCalculationTypeDecideTheCalibrationControls) {
   Dialog d(StartFacts(), 2);
-  StartDialog& s = d.dialog;
+  StartPresenter& s = d.dialog;
   struct Case {
     int runType;
     bool frame, type;
@@ -237,9 +237,9 @@ TEST(StartDialog, TheRunTypeAndCalculationTypeDecideTheCalibrationControls) {
   }
 }
 
-TEST(StartDialog, SetDateTimeNamesTheFilesByThePresentTime) {
+TEST(StartPresenter, SetDateTimeNamesTheFilesByThePresentTime) {
   Dialog d(StartFacts());
-  StartDialog& s = d.dialog;
+  StartPresenter& s = d.dialog;
   d.clock.now = {2024, 3, 3, 9, 5, 41};
   s.setDateTime(true);
   EXPECT_EQ("20240303_0905_", s.prefixText);

@@ -94,10 +94,10 @@ struct StatusReading {
   std::array<bool, 16> digitalInputs{};
 };
 
-class StatusView {
+class StatusPresenter {
  public:
   // Bad values (not finite, out of range) are shown as "n/a" and noted on `log` (may be null).
-  explicit StatusView(std::ostream* log = nullptr);
+  explicit StatusPresenter(std::ostream* log = nullptr);
 
   // The window loads: design-time labels, then the display initialised, not prepared.
   void Load(const StatusSetup& setup);

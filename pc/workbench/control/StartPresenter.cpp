@@ -1,4 +1,4 @@
-#include "StartDialog.h"
+#include "StartPresenter.h"
 
 #include "Calibration.h"
 #include "CalibChangeList.h"
@@ -29,8 +29,8 @@ StartDialogFacts StartDialogFactsOf(IInstrument& root) {
   return f;
 }
 
-StartDialog::StartDialog(StartDialogFacts facts, std::function<std::int16_t()> levels,
-                         std::function<void(std::int16_t)> setLevels, const DateTimeClock& clock)
+StartPresenter::StartPresenter(StartDialogFacts facts, std::function<std::int16_t()> levels,
+                               std::function<void(std::int16_t)> setLevels, const DateTimeClock& clock)
     : clock_(clock) {
   fillLists(facts, levels, setLevels);
   selectRFCalcType(rfCalcType.selected);
@@ -46,8 +46,8 @@ StartDialog::StartDialog(StartDialogFacts facts, std::function<std::int16_t()> l
   }
 }
 
-void StartDialog::fillLists(const StartDialogFacts& facts, const std::function<std::int16_t()>& levels,
-                            const std::function<void(std::int16_t)>& setLevels) {
+void StartPresenter::fillLists(const StartDialogFacts& facts, const std::function<std::int16_t()>& levels,
+                               const std::function<void(std::int16_t)>& setLevels) {
   for (int i = 0; i <= 100; ++i) lineNumber.entries.push_back(std::to_string(i));
   selectLine(1);
   runType.entries = facts.runTypes;
@@ -71,23 +71,23 @@ void StartDialog::fillLists(const StartDialogFacts& facts, const std::function<s
   selectCurveAction(0);
 }
 
-void StartDialog::selectRunType(int position) {
+void StartPresenter::selectRunType(int position) {
   runType.selected = position;
   calibFrameVisible = position == 1 || position == 3;
   calTypeVisible = position != 3;
 }
 
-void StartDialog::selectCalLevel(int position) {
+void StartPresenter::selectCalLevel(int position) {
   calLevel.selected = position;
   clearRFCaption = "Clear Calibration Data Level " + std::to_string(position + 1);
 }
 
-void StartDialog::selectRFCalcType(int position) {
+void StartPresenter::selectRFCalcType(int position) {
   rfCalcType.selected = position;
   clearRFEnabled = position == 2;
 }
 
-std::string StartDialog::stamp() const {
+std::string StartPresenter::stamp() const {
   const LocalDateTime t = clock_.Now();
   char text[32];
   std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d", static_cast<int>(t.year), static_cast<int>(t.month),
@@ -95,7 +95,7 @@ std::string StartDialog::stamp() const {
   return text;
 }
 
-void StartDialog::setDateTime(bool checked) {
+void StartPresenter::setDateTime(bool checked) {
   if (checked == dateTimeChecked) return;
   dateTimeChecked = checked;
   useRealTime_ = checked;
@@ -105,13 +105,13 @@ void StartDialog::setDateTime(bool checked) {
   ExportFileName(now + ".txt");
 }
 
-std::string StartDialog::runsToKeepNote() const {
+std::string StartPresenter::runsToKeepNote() const {
   const std::int32_t runs = WorkbenchGeneric::ToPositiveLong(runsToKeepText);
   if (runs <= 1) return "One file: each run overwrites it";
   return "Files 1 to " + std::to_string(runs) + ", then 1 again";
 }
 
-void StartDialog::clickStart(std::int32_t selection) {
+void StartPresenter::clickStart(std::int32_t selection) {
   selection_ = selection;
   ok_ = true;
   runsToKeep_ = WorkbenchGeneric::ToPositiveLong(runsToKeepText);
@@ -127,48 +127,48 @@ void StartDialog::clickStart(std::int32_t selection) {
   hidden_ = true;
 }
 
-void StartDialog::close() {
+void StartPresenter::close() {
   prefix_ = prefixText;
   exportFile_ = exportText;
 }
 
 // The writers of a list position leave the selection alone for a value outside the list.
-void StartDialog::RequestSeqLine(std::int32_t value) {
+void StartPresenter::RequestSeqLine(std::int32_t value) {
   requestSeqLine_ = value;
   if (value >= 0 && value < lineNumber.count()) selectLine(value);
 }
-void StartDialog::SampleType(std::int16_t value) {
+void StartPresenter::SampleType(std::int16_t value) {
   sampleType_ = value;
   if (value >= 0 && value < runType.count()) selectRunType(value);
 }
-void StartDialog::CalLevel(std::int16_t value) {
+void StartPresenter::CalLevel(std::int16_t value) {
   calLevel_ = value;
   selectCalLevel(value >= 1 && value <= calLevel.count() ? value - 1 : 0);
 }
-void StartDialog::StreamNr(std::int16_t value) {
+void StartPresenter::StreamNr(std::int16_t value) {
   streamNr_ = value;
   if (value >= 1 && value <= stream.count())
     selectStream(value - 1);
   else if (value == 0 && stream.count() > 0)
     selectStream(0);
 }
-void StartDialog::RFCalcMode(std::int16_t value) {
+void StartPresenter::RFCalcMode(std::int16_t value) {
   rfCalcMode_ = value;
   if (value >= 0 && value < rfCalcType.count()) selectRFCalcType(value);
 }
-void StartDialog::ClearRF(bool value) {
+void StartPresenter::ClearRF(bool value) {
   clearRF_ = value;
   setClearRF(value);
 }
-void StartDialog::RunsToKeep(std::int32_t value) {
+void StartPresenter::RunsToKeep(std::int32_t value) {
   runsToKeep_ = value;
   runsToKeepText = std::to_string(value);
 }
-void StartDialog::ChromFileNamePrefix(const std::string& value) {
+void StartPresenter::ChromFileNamePrefix(const std::string& value) {
   prefix_ = Generic::StripNulls(value).empty() ? "Run_" : value;
   prefixText = prefix_;
 }
-void StartDialog::ExportFileName(const std::string& value) {
+void StartPresenter::ExportFileName(const std::string& value) {
   exportFile_ = Generic::StripNulls(value).empty() ? "Export.txt" : value;
   exportText = exportFile_;
 }

@@ -18,9 +18,9 @@ struct ClockFields {
 
 enum ClockBox { kDay, kMonth, kYear, kHour, kMinute, kSecond, kClockBoxes };
 
-class ClockView {
+class ClockPresenter {
  public:
-  ClockView(const DateTimeClock& clock, MessagePort& messages, std::string instrumentName);
+  ClockPresenter(const DateTimeClock& clock, MessagePort& messages, std::string instrumentName);
 
   // "<instrument> Clock" and "Use PC Time when setting <instrument> clock".
   std::string FrameCaption() const { return instrument_ + " Clock"; }

@@ -1,4 +1,4 @@
-#include "StatusView.h"
+#include "StatusPresenter.h"
 
 #include "GenericNumber.h"
 #include "InstrumentTexts.h"
@@ -33,15 +33,15 @@ std::string yesNo(bool b) { return b ? "True" : "False"; }
 
 std::string Indexed(const char* name, int index) { return std::string(name) + "(" + std::to_string(index) + ")"; }
 
-StatusView::StatusView(std::ostream* log) : log_(log) {}
+StatusPresenter::StatusPresenter(std::ostream* log) : log_(log) {}
 
-const LabelState& StatusView::Label(const std::string& name) const {
+const LabelState& StatusPresenter::Label(const std::string& name) const {
   static const LabelState none{"", C::ButtonText, false, false};
   const auto it = labels_.find(name);
   return it == labels_.end() ? none : it->second;
 }
 
-void StatusView::Load(const StatusSetup& setup) {
+void StatusPresenter::Load(const StatusSetup& setup) {
   labels_.clear();
   for (const char* n : kInstrumentFields) at(n) = LabelState{};
   for (const char* n : kAutomationFields) at(n) = LabelState{};
@@ -62,12 +62,12 @@ void StatusView::Load(const StatusSetup& setup) {
   initStatusDisplay(setup);
 }
 
-void StatusView::initStatusDisplay(const StatusSetup& setup) {
+void StatusPresenter::initStatusDisplay(const StatusSetup& setup) {
   researchVisible_ = setup.runMode == kRunModeResearch;
   prepareStatusFields(false, setup);
 }
 
-void StatusView::prepareStatusFields(bool enabled, const StatusSetup& s) {
+void StatusPresenter::prepareStatusFields(bool enabled, const StatusSetup& s) {
   badEnabled_.clear();
   at("LblhColP") = LabelState{"Column pressure [" + s.pressureDim + "]:", C::ButtonText};
   at("lblhCabPresDim") = LabelState{"Cabinet pressure [" + s.pressureDim + "]:", C::ButtonText};
@@ -107,7 +107,7 @@ void StatusView::prepareStatusFields(bool enabled, const StatusSetup& s) {
   }
 }
 
-void StatusView::prepareChannelFields(int channel, bool installed, bool disabled, const ChannelSetup& c) {
+void StatusPresenter::prepareChannelFields(int channel, bool installed, bool disabled, const ChannelSetup& c) {
   const int i = channel - 1;
   const bool active = installed && !disabled;
   const bool dmd = c.detectorType == kDetectorDMD;
@@ -150,8 +150,8 @@ void StatusView::prepareChannelFields(int channel, bool installed, bool disabled
   }
 }
 
-void StatusView::SetDeviceStatus(std::int32_t commError, const StatusSetup& setup, const StatusReading& reading,
-                                 bool minimised) {
+void StatusPresenter::SetDeviceStatus(std::int32_t commError, const StatusSetup& setup, const StatusReading& reading,
+                                      bool minimised) {
   if (commError != 0) {
     initStatusDisplay(setup);
     prepared_ = false;
@@ -168,7 +168,7 @@ void StatusView::SetDeviceStatus(std::int32_t commError, const StatusSetup& setu
   tries_ = 0;
 }
 
-void StatusView::bad(const std::string& name, const std::string& why) {
+void StatusPresenter::bad(const std::string& name, const std::string& why) {
   LabelState& l = at(name);
   badEnabled_.emplace(name, l.enabled);
   l.text = kNA;
@@ -177,7 +177,7 @@ void StatusView::bad(const std::string& name, const std::string& why) {
   if (log_) *log_ << "Instrument status: " << name << ": " << why << '\n';
 }
 
-bool StatusView::number(const std::string& name, double value, int decimals) {
+bool StatusPresenter::number(const std::string& name, double value, int decimals) {
   if (!std::isfinite(value)) {
     bad(name, "value not finite");
     return false;
@@ -187,14 +187,14 @@ bool StatusView::number(const std::string& name, double value, int decimals) {
   return true;
 }
 
-void StatusView::good(const std::string& name) {
+void StatusPresenter::good(const std::string& name) {
   const auto it = badEnabled_.find(name);
   if (it == badEnabled_.end()) return;
   at(name).enabled = it->second;
   badEnabled_.erase(it);
 }
 
-void StatusView::showInstrumentStatus(const StatusSetup& s, const StatusReading& r) {
+void StatusPresenter::showInstrumentStatus(const StatusSetup& s, const StatusReading& r) {
   const std::int32_t state = r.instrumentState;
   const bool running = state == 2;
   const auto inOrder = [running](std::int32_t st) { return running || st == 1 ? C::Blue : C::DarkRed; };
