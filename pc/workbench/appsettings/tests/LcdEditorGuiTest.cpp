@@ -6,7 +6,7 @@
 #include "GridLayout.h"
 #include "IoTestKit.h"
 #include "IoWindows.h"
-#include "LcdWindow.h"
+#include "LcdEditor.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
 #include "RegistryTestSupport.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using workbench::appsettings::LcdWindow;
+using workbench::appsettings::LcdEditor;
 
 constexpr double kLcdIndex = 4.0012345, kOlder = 3.0;
 
@@ -73,13 +73,13 @@ struct LcdShown : ::testing::Test {
     x->Scrollable(scrollable);
     x->Line(1);
   }
-  LcdWindow& open() {
-    auto* window = dynamic_cast<LcdWindow*>(&windows->Open(FormKind::AppLUI));
+  LcdEditor& open() {
+    auto* window = dynamic_cast<LcdEditor*>(&windows->Open(FormKind::AppLUI));
     EXPECT_NE(nullptr, window);
     QCoreApplication::processEvents();
     return *window;
   }
-  static QStringList lines(LcdWindow& w) {
+  static QStringList lines(LcdEditor& w) {
     QStringList out;
     for (QLabel* l : w.Lines()) out << l->text();
     return out;
@@ -89,7 +89,7 @@ struct LcdShown : ::testing::Test {
 }  // namespace
 
 TEST_F(LcdShown, OpensOnTheGridWithTheSimulationRunningAndTheTabsStartAndStopIt) {
-  LcdWindow& w = open();
+  LcdEditor& w = open();
   auto* sub = main->findChild<QMdiSubWindow*>("frmAppLUI");
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ("User Interface (LCD)", sub->windowTitle());
@@ -134,7 +134,7 @@ TEST_F(LcdShown, OpensOnTheGridWithTheSimulationRunningAndTheTabsStartAndStopIt)
 }
 
 TEST_F(LcdShown, SettingsReachTheModelOnAStepAndTheIntervalListStepsAtOnce) {
-  LcdWindow& w = open();
+  LcdEditor& w = open();
   w.widget()->Tabs()->setCurrentIndex(0);
   EXPECT_EQ("0", w.Contrast()->text());
   EXPECT_EQ("10 sec", w.Interval()->currentText());
@@ -166,7 +166,7 @@ TEST_F(LcdShown, ColumnWidthsFollowTheFirmware) {
   for (const Case& c : {Case{kLcdIndex, "Line", 900}, Case{kOlder, "Scrollable", 1200}}) {
     SCOPED_TRACE(c.last);
     inst.firmware(c.firmware);
-    LcdWindow& w = open();
+    LcdEditor& w = open();
     workbench::grid::GridView* table = w.widget()->View();
     const double dpi = table->logicalDpiX();
     EXPECT_EQ(c.last, table->model()->headerData(4, Qt::Horizontal).toString());
@@ -177,7 +177,7 @@ TEST_F(LcdShown, ColumnWidthsFollowTheFirmware) {
 }
 
 TEST_F(LcdShown, ClosingStopsTheTimerAndWritesBack) {
-  LcdWindow& w = open();
+  LcdEditor& w = open();
   w.Contrast()->setText("40");
   inst.app()->LUITotalParams(0);
   EXPECT_TRUE(windows->Close(w));
@@ -190,7 +190,7 @@ TEST_F(LcdShown, ClosingStopsTheTimerAndWritesBack) {
 }
 
 TEST_F(LcdShown, DisplayBoxFollowsTheTabControlsWidth) {
-  LcdWindow& w = open();
+  LcdEditor& w = open();
   auto* sub = main->findChild<QMdiSubWindow*>("frmAppLUI");
   ASSERT_NE(nullptr, sub);
   const double dpi = w.widget()->logicalDpiX();
@@ -223,7 +223,7 @@ TEST_F(LcdShown, EverySettingShowsAndWritesBackItsOwnField) {
   };
   CAnyApp& app = *inst.app();
   for (const Row& r : rows) (app.*r.write)(r.stored);
-  LcdWindow& w = open();
+  LcdEditor& w = open();
   w.widget()->Tabs()->setCurrentIndex(0);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.control);

@@ -20,12 +20,12 @@ class QLineEdit;
 
 namespace workbench::appsettings {
 
-class LcdWindow : public grid::GridWindow {
+class LcdEditor : public grid::GridWindow {
  public:
-  LcdWindow(IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard, PopupPort popup,
+  LcdEditor(IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard, PopupPort popup,
             const workbench::TimerFactory& timers);
   // Unloads: the timer first, then the grid's write-back with the settings.
-  ~LcdWindow() override;
+  ~LcdEditor() override;
 
   LcdTable& Table() { return table_; }
   grid::GridEditor& Grid() { return grid_; }

@@ -1,4 +1,4 @@
-#include "LcdWindow.h"
+#include "LcdEditor.h"
 
 #include "GridLayout.h"
 #include "LcdTableRules.h"
@@ -41,7 +41,7 @@ class FocusLeft : public QObject {
 
 }  // namespace
 
-LcdWindow::LcdWindow(IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard, PopupPort popup,
+LcdEditor::LcdEditor(IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard, PopupPort popup,
                      const workbench::TimerFactory& timers)
     : GridWindow(FormKind::AppLUI, clipboard, std::move(popup)), table_(root, gui), grid_(table_) {
   AttachGrid(grid_);
@@ -68,7 +68,7 @@ LcdWindow::LcdWindow(IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort&
   QObject::connect(widget_->Tabs(), &QTabWidget::currentChanged, widget_, [this](int index) { tabChanged(index); });
 }
 
-LcdWindow::~LcdWindow() {
+LcdEditor::~LcdEditor() {
   if (preview_) preview_->Stop();
   table_.GetProperties();
   grid_.Unload();
@@ -77,7 +77,7 @@ LcdWindow::~LcdWindow() {
   if (!widget_->parent()) delete widget_.data();
 }
 
-QWidget* LcdWindow::mainPage() {
+QWidget* LcdEditor::mainPage() {
   auto* page = new QWidget;
   const auto place = [page](QWidget* w, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
     w->setParent(page);
@@ -131,14 +131,14 @@ QWidget* LcdWindow::mainPage() {
   return page;
 }
 
-void LcdWindow::showProperties() {
+void LcdEditor::showProperties() {
   if (!contrast_) return;
   contrast_->setText(QString::fromStdString(table_.contrastText));
   backlight_->setText(QString::fromStdString(table_.backlightText));
   interval_->setCurrentIndex(table_.intervalIndex);
 }
 
-void LcdWindow::tabChanged(int index) {
+void LcdEditor::tabChanged(int index) {
   if (index == 0) {
     // The simulation reads the table as edited.
     GetLUI();
@@ -150,16 +150,16 @@ void LcdWindow::tabChanged(int index) {
   }
 }
 
-void LcdWindow::SetLUI() {
+void LcdEditor::SetLUI() {
   table_.ShowProperties();
   grid_.SetLUI();
 }
 
-std::int32_t LcdWindow::GetLUI() {
+std::int32_t LcdEditor::GetLUI() {
   table_.GetProperties();
   return grid_.GetLUI();
 }
 
-void LcdWindow::Show() { workbench::ShowInFrame(*this, widget_); }
+void LcdEditor::Show() { workbench::ShowInFrame(*this, widget_); }
 
 }  // namespace workbench::appsettings
