@@ -1,8 +1,8 @@
-#include "MethodWizardForm.h"
+#include "MethodWizardPresenter.h"
 
 namespace workbench::method {
 
-void MethodWizardForm::Load() {
+void MethodWizardPresenter::Load() {
   for (int c = 1; c <= kChannels; ++c) {
     labelEnabled_[index(c)] = true;
     for (int r = 0; r < kRows; ++r) boxes_[r][index(c)] = {r == kPkTable || r == kCalib, true};
@@ -11,12 +11,12 @@ void MethodWizardForm::Load() {
   DisableMissingChannels();
 }
 
-bool MethodWizardForm::installed(int channel) const {
+bool MethodWizardPresenter::installed(int channel) const {
   const auto cc = config_ ? config_->Channel(channel) : nullptr;
   return cc && cc->ChanInstalled();
 }
 
-void MethodWizardForm::DisableMissingChannels() {
+void MethodWizardPresenter::DisableMissingChannels() {
   for (int c = 1; c <= kChannels; ++c) {
     if (installed(c)) continue;
     labelEnabled_[index(c)] = false;
@@ -24,13 +24,13 @@ void MethodWizardForm::DisableMissingChannels() {
   }
 }
 
-void MethodWizardForm::Tick(Row row, int channel, bool checked) {
+void MethodWizardPresenter::Tick(Row row, int channel, bool checked) {
   if (channel < 1 || channel > kChannels) return;
   Box& b = boxes_[row][index(channel)];
   if (b.enabled) b.checked = checked;
 }
 
-void MethodWizardForm::ApplyWizard() {
+void MethodWizardPresenter::ApplyWizard() {
   for (int c = 1; c <= kChannels; ++c) {
     if (installed(c)) {
       if (box(kInstSettings, c).checked) defaults_.SetDefaultChannelMethod(c);
@@ -44,7 +44,7 @@ void MethodWizardForm::ApplyWizard() {
   defaults_.SetDefaultMethodProperties();
 }
 
-void MethodWizardForm::OK() {
+void MethodWizardPresenter::OK() {
   ApplyWizard();
   bOK_ = true;
 }

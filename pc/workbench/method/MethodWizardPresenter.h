@@ -11,7 +11,7 @@
 
 namespace workbench::method {
 
-class MethodWizardForm {
+class MethodWizardPresenter {
  public:
   enum Row { kInstSettings, kIntEvents, kPkTable, kCalib };
   static constexpr int kRows = 4;
@@ -21,7 +21,7 @@ class MethodWizardForm {
     bool enabled = true;
   };
 
-  MethodWizardForm(MethodWizard& defaults, ComRef<CConfig> config) : defaults_(defaults), config_(std::move(config)) {}
+  MethodWizardPresenter(MethodWizard& defaults, ComRef<CConfig> config) : defaults_(defaults), config_(std::move(config)) {}
 
   // The dialog loads: the ticks of its design state, then the missing channels greyed.
   void Load();
