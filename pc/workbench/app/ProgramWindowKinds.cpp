@@ -17,7 +17,7 @@
 #include "MethodWindows.h"
 #include "ModbusWindows.h"
 #include "NormWindow.h"
-#include "PeakCalibrationWindow.h"
+#include "PeakCalibrationEditor.h"
 #include "QtInputBoxPort.h"
 #include "ReportWindowFactory.h"
 #include "ReprocessWindow.h"

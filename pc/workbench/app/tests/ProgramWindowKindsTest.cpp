@@ -104,7 +104,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
       {FormKind::ModbusTable, Made::ByRow, "workbench::modbus::ModbusSetupEditor", "frmModbusTable", "Modbus Setup", 250},
       {FormKind::MetAdvanced, Made::ByRow, "workbench::method::AdvancedSettingsEditor", "frmMetAdvanced",
        "Method Advanced Settings", 226},
-      {FormKind::CalibTable, Made::ByRow, "workbench::calibration::PeakCalibrationWindow", "frmMetCalCurve",
+      {FormKind::CalibTable, Made::ByRow, "workbench::calibration::PeakCalibrationEditor", "frmMetCalCurve",
        "Review Peak Calibration: Channel 1", 203},
       {FormKind::AutoFTP, Made::ByRow, "workbench::automation::QtExportServiceWindow", "frmFTP", "FTP Service", 309},
       {FormKind::DateTime, Made::ByRow, "workbench::control::ClockEditor", "frmDateTime", "Date and Time settings",

@@ -2,7 +2,7 @@
 // "Edit Calibration Data [<peak>]": the point editor's grid on Qt, shown modally over its owner.
 // Typed cells go to the model as they are confirmed; closing commits a cell still being edited.
 // A right press with Shift alone (research mode) fills the peak with generated default points.
-#include "CalibPointEditor.h"
+#include "CalibPointPresenter.h"
 #include "InputBoxPort.h"
 #include "MessagePort.h"
 
@@ -12,7 +12,7 @@ class QTableWidget;
 
 namespace workbench::calibration {
 
-class CalibPointEditorDialog : public QDialog {
+class CalibPointDialog : public QDialog {
  public:
   struct Ports {
     MessagePort& messages;
@@ -20,7 +20,7 @@ class CalibPointEditorDialog : public QDialog {
     bool research = false;
     UnitRandom random;  // empty: the program's source
   };
-  CalibPointEditorDialog(CalibPointEditor& editor, Ports ports, QWidget* owner = nullptr);
+  CalibPointDialog(CalibPointPresenter& editor, Ports ports, QWidget* owner = nullptr);
 
   QTableWidget* Grid() const { return grid_; }
   // The right press on the grid with these modifiers; true when the points were replaced.
@@ -34,7 +34,7 @@ class CalibPointEditorDialog : public QDialog {
   void showRows();
   void cellTyped(int row, int col);
 
-  CalibPointEditor& editor_;
+  CalibPointPresenter& editor_;
   Ports ports_;
   QTableWidget* grid_ = nullptr;
   bool filling_ = false;

@@ -21,13 +21,13 @@ UnitRandom ProgramRandom();
 // value × (100 - r) / 100: from 1 % below the value up to the value.
 double ScatterArea(double value, const UnitRandom& random);
 
-class CalibPointEditor {
+class CalibPointPresenter {
  public:
   static constexpr std::int32_t kMaxPoints = 80;
   enum Column : std::int32_t { Point = 0, Level = 1, Amount = 2, Area = 3 };
 
   // `peak` is the peak-table row of the selected list entry (from 1); 0: none, the editor is not opened.
-  CalibPointEditor(CChannelCalibration& channel, std::int32_t peak, std::string peakName);
+  CalibPointPresenter(CChannelCalibration& channel, std::int32_t peak, std::string peakName);
   static bool CanOpen(std::int32_t peak) { return peak >= 1; }
 
   std::string Caption() const { return "Edit Calibration Data [" + name_ + "]"; }

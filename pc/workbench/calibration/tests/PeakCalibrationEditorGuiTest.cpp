@@ -2,8 +2,8 @@
 // mode's Ctrl press through the point editor and the download choice, the "Changelist" button
 // following the change list and opening the removal window, and the unload.
 #include "AddCalPointsDialog.h"
-#include "CalibPointEditorDialog.h"
-#include "ChangeListDialog.h"
+#include "CalibPointDialog.h"
+#include "ChangeListWindow.h"
 #include "ChangeListKit.h"
 #include "FrameTestSupport.h"
 #include "MainWindow.h"
@@ -12,7 +12,7 @@
 #include "OffscreenQtApp.h"
 #include "PeakCalibWindowKit.h"
 #include "PeakCalibrationWidget.h"
-#include "PeakCalibrationWindow.h"
+#include "PeakCalibrationEditor.h"
 #include "UserLocale.h"
 
 #include <QCheckBox>
@@ -34,17 +34,17 @@ namespace peakcalwindowtest {
 using namespace workbench::calibration;
 using peakcalkit::WindowKit;
 
-TEST(PeakCalibrationWindow, CtrlPressEditsPointsThenStoresTheDownloadChoice) {
+TEST(PeakCalibrationEditor, CtrlPressEditsPointsThenStoresTheDownloadChoice) {
   WindowKit kit(armResearch);
   kit.root->DMethCalib()->DownloadCalPoints(7);
-  PeakCalibrationWindow w(kit.places());
+  PeakCalibrationEditor w(kit.places());
   EXPECT_TRUE(kit.gui.Show().CalibTable());
   PeakCalibrationWidget* widget = w.Widget();
   widget->show();
   QListWidget* list = widget->PeakList();
   ASSERT_EQ(list->count(), 2);
   std::string caption;
-  frametest::whenModal<CalibPointEditorDialog>([&caption](CalibPointEditorDialog* d) {
+  frametest::whenModal<CalibPointDialog>([&caption](CalibPointDialog* d) {
     caption = d->windowTitle().toStdString();
     d->Grid()->item(0, 1)->setText("1");
     d->Grid()->item(0, 2)->setText("2");
@@ -64,9 +64,9 @@ TEST(PeakCalibrationWindow, CtrlPressEditsPointsThenStoresTheDownloadChoice) {
   EXPECT_EQ(list->currentRow(), 0);  // SetLUI selects the first peak again
 }
 
-TEST(PeakCalibrationWindow, CtrlPressOutsideResearchOpensNothing) {
+TEST(PeakCalibrationEditor, CtrlPressOutsideResearchOpensNothing) {
   WindowKit kit(armControl);
-  PeakCalibrationWindow w(kit.places());
+  PeakCalibrationEditor w(kit.places());
   w.Widget()->show();
   QListWidget* list = w.Widget()->PeakList();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(1)).center());
@@ -75,9 +75,9 @@ TEST(PeakCalibrationWindow, CtrlPressOutsideResearchOpensNothing) {
   EXPECT_EQ(kit.root->DMethCalib()->DownloadCalPoints(), 0);
 }
 
-TEST(PeakCalibrationWindow, ChangelistButtonFollowsTheListAndOpensTheRemovalWindow) {
+TEST(PeakCalibrationEditor, ChangelistButtonFollowsTheListAndOpensTheRemovalWindow) {
   WindowKit kit(armResearch);
-  auto w = std::make_unique<PeakCalibrationWindow>(kit.places());
+  auto w = std::make_unique<PeakCalibrationEditor>(kit.places());
   w->Widget()->show();
   QPushButton* button = w->Widget()->Changelist();
   EXPECT_TRUE(button->isVisible());
@@ -99,10 +99,10 @@ TEST(PeakCalibrationWindow, ChangelistButtonFollowsTheListAndOpensTheRemovalWind
   EXPECT_FALSE(kit.gui.Show().CalibTable());
 }
 
-TEST(PeakCalibrationWindow, UnloadWritesTheControlsBack) {
+TEST(PeakCalibrationEditor, UnloadWritesTheControlsBack) {
   WindowKit kit(armResearch);
   {
-    PeakCalibrationWindow w(kit.places());
+    PeakCalibrationEditor w(kit.places());
     w.Widget()->show();
     auto* rel = w.Widget()->findChild<QRadioButton*>();
     ASSERT_NE(rel, nullptr);
@@ -124,7 +124,7 @@ TEST(PeakCalibrationWindows, CalibTableIsTheWindowInASubWindowOfItsCaption) {
   registry.registry.Add(factory.Kinds());
   frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
   workbench::ChildWindows& windows = registry.windows();
-  auto* w = dynamic_cast<PeakCalibrationWindow*>(&windows.Open(FormKind::CalibTable));
+  auto* w = dynamic_cast<PeakCalibrationEditor*>(&windows.Open(FormKind::CalibTable));
   ASSERT_NE(w, nullptr);
   auto* frame = dynamic_cast<workbench::MdiWindowFrame*>(&w->Frame());
   ASSERT_NE(frame, nullptr);
@@ -152,17 +152,17 @@ struct CountingChart : QWidget, CalibChartPort {
 
 // Unloading stops the chart's timers; after Qt deleted the widget (and the chart with it) first,
 // unloading still writes back and reaches no chart.
-TEST(PeakCalibrationWindow, UnloadReachesTheChartOnlyWhileItLives) {
+TEST(PeakCalibrationEditor, UnloadReachesTheChartOnlyWhileItLives) {
   for (const bool widgetGoesFirst : {false, true}) {
     SCOPED_TRACE(widgetGoesFirst);
     WindowKit kit(armResearch);
     int stops = 0;
-    PeakCalibrationWindow::Places places = kit.places();
+    PeakCalibrationEditor::Places places = kit.places();
     places.chart = [&stops] {
       auto* chart = new CountingChart(&stops);
       return CalibChartParts{chart, chart};
     };
-    auto w = std::make_unique<PeakCalibrationWindow>(places);
+    auto w = std::make_unique<PeakCalibrationEditor>(places);
     if (widgetGoesFirst) delete w->Widget();
     w.reset();
     EXPECT_EQ(stops, widgetGoesFirst ? 0 : 1);

@@ -1,6 +1,6 @@
 // The calibration point editor over real calibration objects: rows shown from the stored points,
 // cells stored as confirmed, the count of valid points set on closing, and generated default points.
-#include "CalibPointEditor.h"
+#include "CalibPointPresenter.h"
 #include "IInstrument.h"
 #include "UserLocale.h"
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using workbench::calibration::CalibPointEditor;
+using workbench::calibration::CalibPointPresenter;
 using workbench::calibration::ScatterArea;
 using workbench::calibration::UnitRandom;
 
@@ -39,40 +39,40 @@ struct EditorKit {
   }
 };
 
-TEST(CalibPointEditor, CaptionAndRowsOfTheStoredPoints) {
+TEST(CalibPointPresenter, CaptionAndRowsOfTheStoredPoints) {
   EditorKit kit;
   kit.put({{1, 2.5, 1000}, {2, 3.25, 2000.125}}, 2);
-  CalibPointEditor editor(kit.channel(), kPeak, "Methane");
+  CalibPointPresenter editor(kit.channel(), kPeak, "Methane");
   EXPECT_EQ(editor.Caption(), "Edit Calibration Data [Methane]");
   ASSERT_EQ(editor.Rows(), 3);  // two points and the empty bottom row
-  EXPECT_EQ(editor.Text(2, CalibPointEditor::Point), "2");
-  EXPECT_EQ(editor.Text(2, CalibPointEditor::Level), "2");
-  EXPECT_EQ(editor.Text(2, CalibPointEditor::Amount), "3.250000");
-  EXPECT_EQ(editor.Text(2, CalibPointEditor::Area), "2000.125000");
-  EXPECT_EQ(editor.Text(3, CalibPointEditor::Level), "");
-  EXPECT_FALSE(CalibPointEditor::CanOpen(0));
-  EXPECT_TRUE(CalibPointEditor::CanOpen(1));
+  EXPECT_EQ(editor.Text(2, CalibPointPresenter::Point), "2");
+  EXPECT_EQ(editor.Text(2, CalibPointPresenter::Level), "2");
+  EXPECT_EQ(editor.Text(2, CalibPointPresenter::Amount), "3.250000");
+  EXPECT_EQ(editor.Text(2, CalibPointPresenter::Area), "2000.125000");
+  EXPECT_EQ(editor.Text(3, CalibPointPresenter::Level), "");
+  EXPECT_FALSE(CalibPointPresenter::CanOpen(0));
+  EXPECT_TRUE(CalibPointPresenter::CanOpen(1));
 }
 
-TEST(CalibPointEditor, MoreThan80PointsShow80AndCloseCountsTheValidOnes) {
+TEST(CalibPointPresenter, MoreThan80PointsShow80AndCloseCountsTheValidOnes) {
   EditorKit kit;
   std::vector<Point> list;
   for (int i = 0; i < 80; ++i) list.push_back({1, 1.0 + i, 100.0 + i});
   list[10].area = 0;
   kit.put(list, 95);
-  CalibPointEditor editor(kit.channel(), kPeak, "P");
+  CalibPointPresenter editor(kit.channel(), kPeak, "P");
   EXPECT_EQ(editor.Rows(), 80);  // no empty row at the limit
   editor.GetLUI();
   EXPECT_EQ(kit.points().TotalCalibPoints(), 79);
 }
 
-TEST(CalibPointEditor, TypedRowOfAnEmptyPeakBecomesOnePoint) {
+TEST(CalibPointPresenter, TypedRowOfAnEmptyPeakBecomesOnePoint) {
   EditorKit kit;
-  CalibPointEditor editor(kit.channel(), kPeak, "P");
+  CalibPointPresenter editor(kit.channel(), kPeak, "P");
   ASSERT_EQ(editor.Rows(), 1);
-  ASSERT_TRUE(editor.EditCell(1, CalibPointEditor::Level, "2"));
-  ASSERT_TRUE(editor.EditCell(1, CalibPointEditor::Amount, "1.5"));
-  ASSERT_TRUE(editor.EditCell(1, CalibPointEditor::Area, "4000"));  // left open: closing stores it
+  ASSERT_TRUE(editor.EditCell(1, CalibPointPresenter::Level, "2"));
+  ASSERT_TRUE(editor.EditCell(1, CalibPointPresenter::Amount, "1.5"));
+  ASSERT_TRUE(editor.EditCell(1, CalibPointPresenter::Area, "4000"));  // left open: closing stores it
   editor.GetLUI();
   EXPECT_EQ(kit.points().TotalCalibPoints(), 1);
   EXPECT_EQ(kit.points().LevelNr(0), 2);
@@ -80,14 +80,14 @@ TEST(CalibPointEditor, TypedRowOfAnEmptyPeakBecomesOnePoint) {
   EXPECT_DOUBLE_EQ(kit.points().Area(0), 4000);
   EXPECT_EQ(kit.channel().FoundTotalCalibPoints(), 1);
   EXPECT_EQ(editor.Rows(), 2);  // the typed row took its number and a new empty row follows
-  EXPECT_EQ(editor.Text(1, CalibPointEditor::Point), "1");
+  EXPECT_EQ(editor.Text(1, CalibPointPresenter::Point), "1");
 }
 
 // An invalid point between valid ones: the valid ones move to the front, so none is lost.
-TEST(CalibPointEditor, ValidPointsMoveToTheFrontBeforeTheCount) {
+TEST(CalibPointPresenter, ValidPointsMoveToTheFrontBeforeTheCount) {
   EditorKit kit;
   kit.put({{1, 1, 10}, {2, 2, 20}, {3, 0, 30}, {4, 4, 40}}, 4);
-  CalibPointEditor editor(kit.channel(), kPeak, "P");
+  CalibPointPresenter editor(kit.channel(), kPeak, "P");
   editor.GetLUI();
   ASSERT_EQ(kit.points().TotalCalibPoints(), 3);
   const std::vector<std::int16_t> levels{1, 2, 4};
@@ -98,7 +98,7 @@ TEST(CalibPointEditor, ValidPointsMoveToTheFrontBeforeTheCount) {
   EXPECT_EQ(kit.points().LevelNr(3), 3);  // the invalid point kept behind them
 }
 
-TEST(CalibPointEditor, CellConversionsOnClosing) {
+TEST(CalibPointPresenter, CellConversionsOnClosing) {
   struct Case {
     const char* level;
     const char* amount;
@@ -114,10 +114,10 @@ TEST(CalibPointEditor, CellConversionsOnClosing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.level) + " / " + c.amount);
     EditorKit kit;
-    CalibPointEditor editor(kit.channel(), kPeak, "P");
-    editor.EditCell(1, CalibPointEditor::Level, c.level);
-    editor.EditCell(1, CalibPointEditor::Amount, c.amount);
-    editor.EditCell(1, CalibPointEditor::Area, "100");
+    CalibPointPresenter editor(kit.channel(), kPeak, "P");
+    editor.EditCell(1, CalibPointPresenter::Level, c.level);
+    editor.EditCell(1, CalibPointPresenter::Amount, c.amount);
+    editor.EditCell(1, CalibPointPresenter::Area, "100");
     editor.GetLUI();
     EXPECT_EQ(kit.points().LevelNr(0), c.storedLevel);
     EXPECT_DOUBLE_EQ(kit.points().Amount(0), c.storedAmount);
@@ -125,7 +125,7 @@ TEST(CalibPointEditor, CellConversionsOnClosing) {
   }
 }
 
-TEST(CalibPointEditor, ChannelCountIsNeverLowered) {
+TEST(CalibPointPresenter, ChannelCountIsNeverLowered) {
   struct Case {
     std::int16_t found;
     std::int16_t want;
@@ -135,18 +135,18 @@ TEST(CalibPointEditor, ChannelCountIsNeverLowered) {
     EditorKit kit;
     kit.put({{1, 1, 10}, {1, 2, 20}}, 2);
     kit.channel().FoundTotalCalibPoints(c.found);
-    CalibPointEditor editor(kit.channel(), kPeak, "P");
+    CalibPointPresenter editor(kit.channel(), kPeak, "P");
     editor.GetLUI();
     EXPECT_EQ(kit.channel().FoundTotalCalibPoints(), c.want);
   }
 }
 
-TEST(CalibPointEditor, NoEditingDuringARun) {
+TEST(CalibPointPresenter, NoEditingDuringARun) {
   EditorKit kit;
   kit.put({{1, 1, 10}}, 1);
-  CalibPointEditor editor(kit.channel(), kPeak, "P");
+  CalibPointPresenter editor(kit.channel(), kPeak, "P");
   editor.SetRunning(true);
-  EXPECT_FALSE(editor.EditCell(1, CalibPointEditor::Level, "5"));
+  EXPECT_FALSE(editor.EditCell(1, CalibPointPresenter::Level, "5"));
   editor.GetLUI();
   EXPECT_EQ(kit.points().LevelNr(0), 1);
   // Filling with defaults still works during a run.
@@ -154,15 +154,15 @@ TEST(CalibPointEditor, NoEditingDuringARun) {
   EXPECT_EQ(kit.points().TotalCalibPoints(), 3);
   // Column 0 and rows outside the grid are not edited.
   editor.SetRunning(false);
-  EXPECT_FALSE(editor.EditCell(1, CalibPointEditor::Point, "9"));
-  EXPECT_FALSE(editor.EditCell(0, CalibPointEditor::Level, "9"));
-  EXPECT_FALSE(editor.EditCell(editor.Rows() + 1, CalibPointEditor::Level, "9"));
+  EXPECT_FALSE(editor.EditCell(1, CalibPointPresenter::Point, "9"));
+  EXPECT_FALSE(editor.EditCell(0, CalibPointPresenter::Level, "9"));
+  EXPECT_FALSE(editor.EditCell(editor.Rows() + 1, CalibPointPresenter::Level, "9"));
 }
 
-TEST(CalibPointEditor, TwentyFiveDefaultPoints) {
+TEST(CalibPointPresenter, TwentyFiveDefaultPoints) {
   EditorKit kit;
   kit.channel().FoundTotalCalibPoints(5);
-  CalibPointEditor editor(kit.channel(), kPeak, "P");
+  CalibPointPresenter editor(kit.channel(), kPeak, "P");
   // A seeded sequence of r values, the extremes included.
   std::vector<double> rs;
   for (int i = 0; i < 25; ++i) rs.push_back(i == 0 ? 0.0 : i == 1 ? 0.999999 : (i * 37 % 25) / 25.0);
@@ -183,7 +183,7 @@ TEST(CalibPointEditor, TwentyFiveDefaultPoints) {
   }
   EXPECT_EQ(kit.channel().FoundTotalCalibPoints(), 5);  // only closing updates it
   EXPECT_EQ(editor.Rows(), 26);
-  EXPECT_EQ(editor.Text(25, CalibPointEditor::Amount), "5.252400");
+  EXPECT_EQ(editor.Text(25, CalibPointPresenter::Amount), "5.252400");
 
   editor.FillWithDefaults(80, [] { return 0.5; });
   EXPECT_EQ(kit.points().LevelNr(79), 8);
@@ -191,7 +191,7 @@ TEST(CalibPointEditor, TwentyFiveDefaultPoints) {
   EXPECT_EQ(editor.Rows(), 80);
 }
 
-TEST(CalibPointEditor, DefaultPointCountAnswers) {
+TEST(CalibPointPresenter, DefaultPointCountAnswers) {
   frametest::UserLocale locale{"C"};
   struct Case {
     std::optional<std::string> answer;
@@ -207,15 +207,15 @@ TEST(CalibPointEditor, DefaultPointCountAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer.value_or("<cancel>"));
     std::string message = "old";
-    const std::optional<std::int32_t> n = CalibPointEditor::DefaultPointCount(c.answer, &message);
+    const std::optional<std::int32_t> n = CalibPointPresenter::DefaultPointCount(c.answer, &message);
     EXPECT_EQ(n.value_or(0), c.count);
     EXPECT_EQ(!message.empty(), c.message);
   }
 }
 
-TEST(CalibPointEditor, FillConfirmationNamesPeakAndCount) {
+TEST(CalibPointPresenter, FillConfirmationNamesPeakAndCount) {
   EditorKit kit;
-  CalibPointEditor editor(kit.channel(), kPeak, "Ethane");
+  CalibPointPresenter editor(kit.channel(), kPeak, "Ethane");
   const std::string text = editor.FillConfirmation(25);
   EXPECT_NE(text.find("Ethane"), std::string::npos);
   EXPECT_NE(text.find("25"), std::string::npos);
@@ -237,7 +237,7 @@ TEST(ScatterArea, OnePercentBelowUpToTheValue) {
 namespace pointeditortest {
 
 // Shift + right press: asked, confirmed, then filled; every other way changes nothing.
-TEST(CalibPointEditor, ShiftRightPressFillsOnlyAfterAConfirmedAnswer) {
+TEST(CalibPointPresenter, ShiftRightPressFillsOnlyAfterAConfirmedAnswer) {
   struct Case {
     const char* what;
     bool shift, ctrl, research;
@@ -261,10 +261,10 @@ TEST(CalibPointEditor, ShiftRightPressFillsOnlyAfterAConfirmedAnswer) {
     SCOPED_TRACE(c.what);
     EditorKit kit;
     kit.put({{1, 1, 10}}, 1);
-    CalibPointEditor editor(kit.channel(), kPeak, "CO2");
+    CalibPointPresenter editor(kit.channel(), kPeak, "CO2");
     std::vector<std::string> confirmations, messages;
-    CalibPointEditor::FillPorts ports{[&] { return c.answer; },
-                                      [&](const std::string& t) {
+    CalibPointPresenter::FillPorts ports{[&] { return c.answer; },
+                                         [&](const std::string& t) {
                                         confirmations.push_back(t);
                                         return c.ok;
                                       },

@@ -1,4 +1,4 @@
-#include "CalibPointEditorDialog.h"
+#include "CalibPointDialog.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -17,7 +17,7 @@ constexpr int kColumnTwips[] = {800, 800, 2000, 2000};
 
 }  // namespace
 
-CalibPointEditorDialog::CalibPointEditorDialog(CalibPointEditor& editor, Ports ports, QWidget* owner)
+CalibPointDialog::CalibPointDialog(CalibPointPresenter& editor, Ports ports, QWidget* owner)
     : QDialog(owner), editor_(editor), ports_(std::move(ports)) {
   setWindowTitle(QString::fromStdString(editor_.Caption()));
   setModal(true);
@@ -40,7 +40,7 @@ CalibPointEditorDialog::CalibPointEditorDialog(CalibPointEditor& editor, Ports p
   showRows();
 }
 
-void CalibPointEditorDialog::showRows() {
+void CalibPointDialog::showRows() {
   filling_ = true;
   grid_->setRowCount(editor_.Rows());
   for (int r = 0; r < editor_.Rows(); ++r)
@@ -52,14 +52,14 @@ void CalibPointEditorDialog::showRows() {
         continue;
       }
       auto* item = new QTableWidgetItem(text);
-      item->setTextAlignment(c <= CalibPointEditor::Level ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-      if (c == CalibPointEditor::Point) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      item->setTextAlignment(c <= CalibPointPresenter::Level ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+      if (c == CalibPointPresenter::Point) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       grid_->setItem(r, c, item);
     }
   filling_ = false;
 }
 
-void CalibPointEditorDialog::cellTyped(int row, int col) {
+void CalibPointDialog::cellTyped(int row, int col) {
   if (filling_) return;
   const std::string text = grid_->item(row, col)->text().toStdString();
   // During a run the model refuses the cell; the grid shows the stored text again.
@@ -67,8 +67,8 @@ void CalibPointEditorDialog::cellTyped(int row, int col) {
   showRows();
 }
 
-bool CalibPointEditorDialog::RightPress(Qt::KeyboardModifiers modifiers) {
-  CalibPointEditor::FillPorts fill{
+bool CalibPointDialog::RightPress(Qt::KeyboardModifiers modifiers) {
+  CalibPointPresenter::FillPorts fill{
       [this] {
         return ports_.input.InputBox("Enter number of total calibration points for this peak.",
                                      "Fill calib table with defaults", "80");
@@ -84,7 +84,7 @@ bool CalibPointEditorDialog::RightPress(Qt::KeyboardModifiers modifiers) {
   return filled;
 }
 
-bool CalibPointEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+bool CalibPointDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::RightButton) {
@@ -94,7 +94,7 @@ bool CalibPointEditorDialog::eventFilter(QObject* watched, QEvent* event) {
     // A press on the "Point" column selects the whole row.
     if (press->button() == Qt::LeftButton) {
       const QModelIndex at = grid_->indexAt(press->position().toPoint());
-      if (at.isValid() && at.column() == CalibPointEditor::Point) {
+      if (at.isValid() && at.column() == CalibPointPresenter::Point) {
         grid_->selectRow(at.row());
         return true;
       }
@@ -103,7 +103,7 @@ bool CalibPointEditorDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void CalibPointEditorDialog::done(int result) {
+void CalibPointDialog::done(int result) {
   // Leaving the current cell commits a cell still being edited.
   grid_->setCurrentIndex(QModelIndex());
   QDialog::done(result);

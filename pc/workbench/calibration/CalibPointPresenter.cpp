@@ -1,4 +1,4 @@
-#include "CalibPointEditor.h"
+#include "CalibPointPresenter.h"
 
 #include <cmath>
 #include <memory>
@@ -28,17 +28,17 @@ UnitRandom ProgramRandom() {
 
 double ScatterArea(double value, const UnitRandom& random) { return value * (100 - random()) / 100; }
 
-CalibPointEditor::CalibPointEditor(CChannelCalibration& channel, std::int32_t peak, std::string peakName)
+CalibPointPresenter::CalibPointPresenter(CChannelCalibration& channel, std::int32_t peak, std::string peakName)
     : channel_(channel), points_(channel.Tbl(peak)), name_(std::move(peakName)) {
   SetLUI();
 }
 
-const std::string& CalibPointEditor::Text(std::int32_t row, std::int32_t col) const {
+const std::string& CalibPointPresenter::Text(std::int32_t row, std::int32_t col) const {
   if (row < 1 || row > Rows() || col < 0 || col > Area) return kNoText;
   return rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)];
 }
 
-void CalibPointEditor::showRow(std::int32_t row) {
+void CalibPointPresenter::showRow(std::int32_t row) {
   auto& cells = rows_[static_cast<std::size_t>(row - 1)];
   const std::int32_t i = row - 1;
   cells[Point] = std::to_string(row);
@@ -47,7 +47,7 @@ void CalibPointEditor::showRow(std::int32_t row) {
   cells[Area] = WorkbenchGeneric::FormatNumber(points_->Area(i), 6);
 }
 
-void CalibPointEditor::SetLUI() {
+void CalibPointPresenter::SetLUI() {
   rows_.clear();
   open_.reset();
   if (!points_) return;
@@ -59,7 +59,7 @@ void CalibPointEditor::SetLUI() {
   if (n < kMaxPoints) rows_.push_back({});
 }
 
-bool CalibPointEditor::EditCell(std::int32_t row, std::int32_t col, const std::string& text) {
+bool CalibPointPresenter::EditCell(std::int32_t row, std::int32_t col, const std::string& text) {
   if (running_ || !points_ || row < 1 || row > Rows() || col < Level || col > Area) return false;
   ConfirmCell();
   open_ = std::array<std::int32_t, 2>{row, col};
@@ -67,7 +67,7 @@ bool CalibPointEditor::EditCell(std::int32_t row, std::int32_t col, const std::s
   return true;
 }
 
-void CalibPointEditor::storeCell(std::int32_t row, std::int32_t col) {
+void CalibPointPresenter::storeCell(std::int32_t row, std::int32_t col) {
   const std::string& text = Text(row, col);
   const std::int32_t i = row - 1;
   const WorkbenchGeneric::CellValue cell{text};
@@ -76,7 +76,7 @@ void CalibPointEditor::storeCell(std::int32_t row, std::int32_t col) {
   if (col == Area) points_->Area(i, WorkbenchGeneric::ToPositiveDouble(cell));
 }
 
-bool CalibPointEditor::ConfirmCell() {
+bool CalibPointPresenter::ConfirmCell() {
   if (!open_) return false;
   const auto [row, col] = *open_;
   open_.reset();
@@ -89,7 +89,7 @@ bool CalibPointEditor::ConfirmCell() {
   return true;
 }
 
-std::int32_t CalibPointEditor::GetLUI() {
+std::int32_t CalibPointPresenter::GetLUI() {
   if (!points_) return 0;
   ConfirmCell();
   for (std::int32_t r = 1; r <= Rows(); ++r)
@@ -113,7 +113,7 @@ std::int32_t CalibPointEditor::GetLUI() {
   return 0;
 }
 
-std::optional<std::int32_t> CalibPointEditor::DefaultPointCount(const std::optional<std::string>& answer,
+std::optional<std::int32_t> CalibPointPresenter::DefaultPointCount(const std::optional<std::string>& answer,
                                                                  std::string* message) {
   if (message) message->clear();
   if (!answer || answer->empty()) return std::nullopt;
@@ -127,12 +127,12 @@ std::optional<std::int32_t> CalibPointEditor::DefaultPointCount(const std::optio
   return static_cast<std::int32_t>(n);
 }
 
-std::string CalibPointEditor::FillConfirmation(std::int32_t count) const {
+std::string CalibPointPresenter::FillConfirmation(std::int32_t count) const {
   return "Replace the calibration points of peak " + name_ + " with " + std::to_string(count) +
          " generated default points?";
 }
 
-void CalibPointEditor::FillWithDefaults(std::int32_t count, const UnitRandom& random) {
+void CalibPointPresenter::FillWithDefaults(std::int32_t count, const UnitRandom& random) {
   if (!points_ || count < 1 || count > kMaxPoints) return;
   points_->TotalCalibPoints(static_cast<std::int16_t>(count));
   for (std::int32_t p = 0; p < count; ++p) {
@@ -146,7 +146,7 @@ void CalibPointEditor::FillWithDefaults(std::int32_t count, const UnitRandom& ra
   SetLUI();
 }
 
-bool CalibPointEditor::RightPress(bool shift, bool ctrl, bool alt, bool research, const FillPorts& ports) {
+bool CalibPointPresenter::RightPress(bool shift, bool ctrl, bool alt, bool research, const FillPorts& ports) {
   if (!shift || ctrl || alt || !research || !points_ || !ports.askCount) return false;
   std::string message;
   const std::optional<std::int32_t> count = DefaultPointCount(ports.askCount(), &message);

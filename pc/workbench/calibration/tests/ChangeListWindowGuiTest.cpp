@@ -1,6 +1,6 @@
 // The removal window on the offscreen platform: its lines and item data, the reverts by click,
 // "Close" that keeps it following the list, and the close box that unloads it.
-#include "ChangeListDialog.h"
+#include "ChangeListWindow.h"
 
 #include "ChangeListKit.h"
 #include "FrameTestSupport.h"
@@ -23,7 +23,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-using workbench::calibration::ChangeListDialog;
+using workbench::calibration::ChangeListWindow;
 using workbench::calibration::ChangeListPresenter;
 
 struct RemovalDialog : ::testing::Test {
@@ -43,22 +43,22 @@ struct RemovalDialog : ::testing::Test {
     SingletonManager::ReleaseCalibChangeList();
   }
   void mark(std::int16_t sample) { calibtest::Mark(*list, calibtest::Point(1, 3, sample, 2, 10234.5, 0.25)); }
-  ChangeListDialog* open() {
-    auto* dialog = new ChangeListDialog({messages, view, "help"}, mainWindow.get());
+  ChangeListWindow* open() {
+    auto* dialog = new ChangeListWindow({messages, view, "help"}, mainWindow.get());
     dialog->Open();
     return dialog;
   }
-  QStringList rows(const ChangeListDialog& d) const {
+  QStringList rows(const ChangeListWindow& d) const {
     QStringList r;
     for (int i = 0; i < d.list()->count(); ++i) r << d.list()->item(i)->text();
     return r;
   }
-  QList<int> data(const ChangeListDialog& d) const {
+  QList<int> data(const ChangeListWindow& d) const {
     QList<int> r;
     for (int i = 0; i < d.list()->count(); ++i) r << d.list()->item(i)->data(Qt::UserRole).toInt();
     return r;
   }
-  QPushButton* button(const ChangeListDialog& d, const char* name) const {
+  QPushButton* button(const ChangeListWindow& d, const char* name) const {
     return d.findChild<QPushButton*>(QString::fromLatin1(name));
   }
 };
@@ -66,7 +66,7 @@ struct RemovalDialog : ::testing::Test {
 TEST_F(RemovalDialog, ShowsTheMarkedPointsWithTheirIDs) {
   mark(0);
   mark(1);
-  ChangeListDialog* d = open();
+  ChangeListWindow* d = open();
   EXPECT_EQ(d->objectName(), "dlgChangeList");
   EXPECT_EQ(d->windowTitle(), "Remove Calibration Points List");
   EXPECT_EQ(d->parentWidget(), mainWindow.get());
@@ -82,7 +82,7 @@ TEST_F(RemovalDialog, ShowsTheMarkedPointsWithTheirIDs) {
 TEST_F(RemovalDialog, RevertSelectedByClick) {
   mark(0);
   mark(1);
-  ChangeListDialog* d = open();
+  ChangeListWindow* d = open();
   QListWidget* lines = d->list();
   QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualItemRect(lines->item(1)).center());
   ASSERT_EQ(d->presenter().Selected(), std::optional<std::size_t>(1));
@@ -99,7 +99,7 @@ TEST_F(RemovalDialog, RevertSelectedByClick) {
 
 TEST_F(RemovalDialog, CloseHidesAndKeepsFollowingTheList) {
   mark(0);
-  ChangeListDialog* d = open();
+  ChangeListWindow* d = open();
   QTest::mouseClick(button(*d, "cmdOK"), Qt::LeftButton);
   EXPECT_FALSE(d->isVisible());
   EXPECT_TRUE(d->presenter().Loaded());
@@ -111,7 +111,7 @@ TEST_F(RemovalDialog, CloseHidesAndKeepsFollowingTheList) {
 
 TEST_F(RemovalDialog, TheCloseBoxUnloadsIt) {
   mark(0);
-  ChangeListDialog* d = open();
+  ChangeListWindow* d = open();
   ASSERT_EQ(list->Events().sinkCount(), 1u);
   EXPECT_TRUE(d->close());
   EXPECT_FALSE(d->isVisible());

@@ -24,7 +24,7 @@ class MainWindow;
 
 namespace workbench::calibration {
 
-class ChangeListDialog;
+class ChangeListWindow;
 class PeakCalibrationWidget;
 
 // The curve chart as the window places it: its widget and its port (both live as long as the widget).
@@ -34,7 +34,7 @@ struct CalibChartParts {
 };
 using CalibChartMaker = std::function<CalibChartParts()>;
 
-class PeakCalibrationWindow : public EditorWindow {
+class PeakCalibrationEditor : public EditorWindow {
  public:
   struct Places {
     IInstrument& root;
@@ -49,17 +49,17 @@ class PeakCalibrationWindow : public EditorWindow {
     UnitRandom random;           // empty: the program's source
     TimerFactory timers;         // the chart's tooltip timers; empty: Qt timers
   };
-  explicit PeakCalibrationWindow(Places places);
+  explicit PeakCalibrationEditor(Places places);
   // Unload: the settings written back (errors ignored), the flag cleared, the chart's timers
   // stopped, the change list and the removal window released.
-  ~PeakCalibrationWindow() override;
+  ~PeakCalibrationEditor() override;
 
   void SetLUI() override;
   std::int32_t GetLUI() override;
 
   PeakCalibrationPresenter& Presenter() { return *presenter_; }
   PeakCalibrationWidget* Widget() const;
-  ChangeListDialog* ChangeList() const;
+  ChangeListWindow* ChangeList() const;
   // Made when there is none; shown without blocking, or loaded and kept hidden. The window's state
   // is the same afterwards.
   void ChangelistDialog(bool show);
@@ -71,7 +71,7 @@ class PeakCalibrationWindow : public EditorWindow {
   std::unique_ptr<GuardedChart> chart_;
   std::unique_ptr<PeakCalibrationPresenter> presenter_;
   QPointer<PeakCalibrationWidget> widget_;
-  QPointer<ChangeListDialog> changeList_;
+  QPointer<ChangeListWindow> changeList_;
 };
 
 // Makes the CalibTable window; every other kind comes from the factory it wraps.

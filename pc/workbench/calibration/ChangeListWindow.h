@@ -14,10 +14,10 @@ class QPushButton;
 
 namespace workbench::calibration {
 
-class ChangeListDialog : public QWidget {
+class ChangeListWindow : public QWidget {
  public:
   // Loads at once (the presenter's Load); not shown until Open().
-  ChangeListDialog(ChangeListPresenter::Parts parts, QWidget* mainWindow);
+  ChangeListWindow(ChangeListPresenter::Parts parts, QWidget* mainWindow);
 
   // Loaded when it was unloaded, then shown and brought to the front.
   void Open();

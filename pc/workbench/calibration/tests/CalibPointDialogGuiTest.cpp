@@ -1,7 +1,7 @@
 // "Edit Calibration Data" on the offscreen platform: a typed row stored as one point, a cell still
 // being edited stored by closing, and the Shift right press that fills default points only after a
 // confirmed answer.
-#include "CalibPointEditorDialog.h"
+#include "CalibPointDialog.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
@@ -16,8 +16,8 @@
 
 namespace pointeditordialogtest {
 
-using workbench::calibration::CalibPointEditor;
-using workbench::calibration::CalibPointEditorDialog;
+using workbench::calibration::CalibPointPresenter;
+using workbench::calibration::CalibPointDialog;
 
 struct DialogKit {
   QApplication& app = frametest::offscreenQtApp();
@@ -29,10 +29,10 @@ struct DialogKit {
   CPeakCalibrationRslt& points() { return *channel().Tbl(2); }
 };
 
-TEST(CalibPointEditorDialog, TypedRowAndOpenCellStoredOnClosing) {
+TEST(CalibPointDialog, TypedRowAndOpenCellStoredOnClosing) {
   DialogKit kit;
-  CalibPointEditor editor(kit.channel(), 2, "Ethane");
-  CalibPointEditorDialog d(editor, {kit.messages, kit.input, true, [] { return 0.0; }});
+  CalibPointPresenter editor(kit.channel(), 2, "Ethane");
+  CalibPointDialog d(editor, {kit.messages, kit.input, true, [] { return 0.0; }});
   EXPECT_EQ(d.windowTitle(), "Edit Calibration Data [Ethane]");
   d.show();
   ASSERT_EQ(d.Grid()->rowCount(), 1);  // the empty bottom row
@@ -66,7 +66,7 @@ TEST(CalibPointEditorDialog, TypedRowAndOpenCellStoredOnClosing) {
   EXPECT_DOUBLE_EQ(kit.points().Area(0), 4000);
 }
 
-TEST(CalibPointEditorDialog, ShiftRightPressFillsDefaults) {
+TEST(CalibPointDialog, ShiftRightPressFillsDefaults) {
   struct Case {
     const char* what;
     Qt::KeyboardModifiers keys;
@@ -88,8 +88,8 @@ TEST(CalibPointEditorDialog, ShiftRightPressFillsDefaults) {
     DialogKit kit;
     kit.input.answers.push_back(c.answer);
     kit.messages.answers.push_back(c.confirm);
-    CalibPointEditor editor(kit.channel(), 2, "Ethane");
-    CalibPointEditorDialog d(editor, {kit.messages, kit.input, c.research, [] { return 0.0; }});
+    CalibPointPresenter editor(kit.channel(), 2, "Ethane");
+    CalibPointDialog d(editor, {kit.messages, kit.input, c.research, [] { return 0.0; }});
     d.show();
     QTest::mouseClick(d.Grid()->viewport(), Qt::RightButton, c.keys, QPoint(5, 5));
     EXPECT_EQ(d.Grid()->rowCount(), c.rows);
@@ -107,15 +107,15 @@ TEST(CalibPointEditorDialog, ShiftRightPressFillsDefaults) {
   }
 }
 
-TEST(CalibPointEditorDialog, DuringARunATypedCellIsRefusedAndShownAsStored) {
+TEST(CalibPointDialog, DuringARunATypedCellIsRefusedAndShownAsStored) {
   DialogKit kit;
   kit.points().TotalCalibPoints(1);
   kit.points().LevelNr(0, 1);
   kit.points().Amount(0, 2);
   kit.points().Area(0, 300);
-  CalibPointEditor editor(kit.channel(), 2, "Ethane");
+  CalibPointPresenter editor(kit.channel(), 2, "Ethane");
   editor.SetRunning(true);
-  CalibPointEditorDialog d(editor, {kit.messages, kit.input, true, [] { return 0.0; }});
+  CalibPointDialog d(editor, {kit.messages, kit.input, true, [] { return 0.0; }});
   d.Grid()->item(0, 1)->setText("5");
   EXPECT_EQ(d.Grid()->item(0, 1)->text(), "1");
   EXPECT_EQ(kit.points().LevelNr(0), 1);

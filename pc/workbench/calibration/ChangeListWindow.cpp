@@ -1,4 +1,4 @@
-#include "ChangeListDialog.h"
+#include "ChangeListWindow.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -21,7 +21,7 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
 
 }  // namespace
 
-ChangeListDialog::ChangeListDialog(ChangeListPresenter::Parts parts, QWidget* mainWindow)
+ChangeListWindow::ChangeListWindow(ChangeListPresenter::Parts parts, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       presenter_(std::move(parts)) {
@@ -79,19 +79,19 @@ ChangeListDialog::ChangeListDialog(ChangeListPresenter::Parts parts, QWidget* ma
   presenter_.Load();
 }
 
-void ChangeListDialog::Open() {
+void ChangeListWindow::Open() {
   presenter_.Load();
   show();
   raise();
   activateWindow();
 }
 
-void ChangeListDialog::closeEvent(QCloseEvent* event) {
+void ChangeListWindow::closeEvent(QCloseEvent* event) {
   presenter_.Unload();
   event->accept();
 }
 
-void ChangeListDialog::showLines() {
+void ChangeListWindow::showLines() {
   lblComment_->setText(QString::fromStdString(presenter_.Comment()));
   const QSignalBlocker quiet(lstChangeListView_);
   lstChangeListView_->clear();

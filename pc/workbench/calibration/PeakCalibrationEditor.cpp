@@ -1,9 +1,9 @@
-#include "PeakCalibrationWindow.h"
+#include "PeakCalibrationEditor.h"
 
 #include "AddCalPointsDialog.h"
 #include "CalibChartView.h"
-#include "CalibPointEditorDialog.h"
-#include "ChangeListDialog.h"
+#include "CalibPointDialog.h"
+#include "ChangeListWindow.h"
 #include "PeakCalibLayout.h"
 #include "PeakCalibrationWidget.h"
 #include "MainWindow.h"
@@ -16,7 +16,7 @@ namespace workbench::calibration {
 
 // The chart goes with the window's widget, which Qt may delete first (the main window closing):
 // the presenter then reaches no chart.
-struct PeakCalibrationWindow::GuardedChart : CalibChartPort {
+struct PeakCalibrationEditor::GuardedChart : CalibChartPort {
   QPointer<QWidget> widget;
   CalibChartPort* port = nullptr;
   void ShowPeakCalibration(std::int32_t channel, std::int32_t peak) override {
@@ -33,7 +33,7 @@ struct PeakCalibrationWindow::GuardedChart : CalibChartPort {
   }
 };
 
-CalibChartParts PeakCalibrationWindow::makeChart() {
+CalibChartParts PeakCalibrationEditor::makeChart() {
   if (p_.chart) return p_.chart();
   // The "Changelist" button follows the list through the presenter; the chart only redraws.
   CalibrationPlotPorts ports(p_.root);
@@ -44,7 +44,7 @@ CalibChartParts PeakCalibrationWindow::makeChart() {
   return {chart, chart};
 }
 
-PeakCalibrationWindow::PeakCalibrationWindow(Places places)
+PeakCalibrationEditor::PeakCalibrationEditor(Places places)
     : EditorWindow(FormKind::CalibTable), p_(std::move(places)) {
   const CalibChartParts chart = makeChart();
   chart_ = std::make_unique<GuardedChart>();
@@ -56,10 +56,10 @@ PeakCalibrationWindow::PeakCalibrationWindow(Places places)
       CalibFirmwareOf(p_.root),
       *chart_,
       p_.gostChanged,
-      [this](CalibPointEditor& editor) {
+      [this](CalibPointPresenter& editor) {
         const auto status = p_.root.DAppStatus();
-        CalibPointEditorDialog dialog(editor, {p_.messages, p_.input, status->RunMode() == armResearch, p_.random},
-                                      widget_);
+        CalibPointDialog dialog(editor, {p_.messages, p_.input, status->RunMode() == armResearch, p_.random},
+                                widget_);
         dialog.exec();
       },
       [this] {
@@ -82,7 +82,7 @@ PeakCalibrationWindow::PeakCalibrationWindow(Places places)
   widget_->Refresh();
 }
 
-PeakCalibrationWindow::~PeakCalibrationWindow() {
+PeakCalibrationEditor::~PeakCalibrationEditor() {
   if (widget_) widget_->ReadControls();
   presenter_->Unload();
   delete changeList_.data();
@@ -90,22 +90,22 @@ PeakCalibrationWindow::~PeakCalibrationWindow() {
   if (widget_ && !widget_->parent()) delete widget_.data();
 }
 
-PeakCalibrationWidget* PeakCalibrationWindow::Widget() const { return widget_; }
-ChangeListDialog* PeakCalibrationWindow::ChangeList() const { return changeList_; }
+PeakCalibrationWidget* PeakCalibrationEditor::Widget() const { return widget_; }
+ChangeListWindow* PeakCalibrationEditor::ChangeList() const { return changeList_; }
 
-void PeakCalibrationWindow::SetLUI() {
+void PeakCalibrationEditor::SetLUI() {
   presenter_->SetLUI();
   if (widget_) widget_->Refresh();
 }
 
-std::int32_t PeakCalibrationWindow::GetLUI() {
+std::int32_t PeakCalibrationEditor::GetLUI() {
   if (widget_) widget_->ReadControls();
   return presenter_->GetLUI();
 }
 
-void PeakCalibrationWindow::ChangelistDialog(bool show) {
+void PeakCalibrationEditor::ChangelistDialog(bool show) {
   const std::int32_t state = Frame().WindowState();
-  if (!changeList_) changeList_ = new workbench::calibration::ChangeListDialog({p_.messages, p_.mainView, p_.helpFolder}, p_.mainWidget);
+  if (!changeList_) changeList_ = new workbench::calibration::ChangeListWindow({p_.messages, p_.mainView, p_.helpFolder}, p_.mainWidget);
   if (show) changeList_->Open();
   Frame().WindowState(state);
 }
@@ -117,7 +117,7 @@ WindowTable PeakCalibrationWindows::Kinds() {
 }
 
 std::shared_ptr<EditorWindow> PeakCalibrationWindows::makeWindow(const WindowKind& row) {
-  auto window = std::make_shared<PeakCalibrationWindow>(PeakCalibrationWindow::Places{
+  auto window = std::make_shared<PeakCalibrationEditor>(PeakCalibrationEditor::Places{
       p_.root, p_.gui, p_.messages, p_.input, p_.main, &p_.main, p_.helpFolder ? p_.helpFolder() : std::string(),
       p_.gostChanged, nullptr, nullptr, nullptr});
   std::weak_ptr<EditorWindow> weak = window;
