@@ -7,7 +7,7 @@
 // the client library before and after. The method (channel, integrator and run settings) likewise.
 #include "AnalyzerCoreTestSupport.h"
 #include "CalorificTables.h"
-#include "CalorificWindow.h"
+#include "CalorificEditor.h"
 #include "ClientLibrary.h"
 #include "EmulatorSessionKit.h"
 #include "SessionWorkbenchKit.h"
@@ -15,7 +15,7 @@
 #include "IInstrument.h"
 #include "InstrumentLinkEnums.h"
 #include "MethodFile.h"
-#include "NormWindow.h"
+#include "NormEditor.h"
 #include "ParameterSnapshot.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "AppWizardDialog.h"
+#include "AppWizardPresenter.h"
 
 #include "ChoicesSeen.h"
 #include "FrameTestSupport.h"
@@ -17,12 +17,12 @@ void WithDialog(F f) {
     auto inst = createObject<IInstrument>();
     frametest::RecordingMessages messages;
     ChoicesSeen wizard(AppWizardObjectsOf(*inst), messages);
-    AppWizardDialog dialog(wizard);
+    AppWizardPresenter dialog(wizard);
     f(dialog, wizard, *inst);
   }).join();
 }
 
-TEST(AppWizardDialog, OwnerDecidesWhetherGost31369IsOffered) {
+TEST(AppWizardPresenter, OwnerDecidesWhetherGost31369IsOffered) {
   // nullptr: no Owner value in the settings. The read drops trailing blanks, as it does for the
   // branding.
   const std::pair<const char*, bool> cases[] = {
@@ -32,13 +32,13 @@ TEST(AppWizardDialog, OwnerDecidesWhetherGost31369IsOffered) {
     frametest::MapSettings settings;
     if (value) settings.values["Owner"] = value;
     const std::string owner = value ? value : "(none)";
-    WithDialog([&](AppWizardDialog& d, ChoicesSeen&, IInstrument&) {
+    WithDialog([&](AppWizardPresenter& d, ChoicesSeen&, IInstrument&) {
       d.SetOwnerChoices(workbench::MainModule::RegistryOwner(settings));
       std::size_t options = 0;
       bool has31369 = false;
       for (const auto& row : d.EnergyMeterRows()) {
         options += row.size();
-        for (auto code : row) has31369 = has31369 || code == AppWizardDialog::kGost31369;
+        for (auto code : row) has31369 = has31369 || code == AppWizardPresenter::kGost31369;
       }
       EXPECT_EQ(options, gost ? 13u : 12u) << owner;
       EXPECT_EQ(has31369, gost) << owner;
@@ -46,8 +46,8 @@ TEST(AppWizardDialog, OwnerDecidesWhetherGost31369IsOffered) {
   }
 }
 
-TEST(AppWizardDialog, OpensOnSkipAndOkHandsOverTheRecordInItsOrder) {
-  WithDialog([](AppWizardDialog& d, ChoicesSeen& w, IInstrument&) {
+TEST(AppWizardPresenter, OpensOnSkipAndOkHandsOverTheRecordInItsOrder) {
+  WithDialog([](AppWizardPresenter& d, ChoicesSeen& w, IInstrument&) {
     EXPECT_EQ(d.ReadChoices().Fields(), (std::array<std::int16_t, 12>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1}));
     d.norm = 2;
     d.energyMeter = 12;
@@ -71,8 +71,8 @@ TEST(AppWizardDialog, OpensOnSkipAndOkHandsOverTheRecordInItsOrder) {
   });
 }
 
-TEST(AppWizardDialog, CancelChangesNothing) {
-  WithDialog([](AppWizardDialog& d, ChoicesSeen& w, IInstrument& inst) {
+TEST(AppWizardPresenter, CancelChangesNothing) {
+  WithDialog([](AppWizardPresenter& d, ChoicesSeen& w, IInstrument& inst) {
     inst.DAppl()->MetTotalComps(5);
     inst.DAppl()->AnalIn(1)->ScaleFac(3.0);
     d.norm = d.energyMeter = d.verification = d.localDisplay = 0;

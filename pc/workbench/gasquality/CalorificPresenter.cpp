@@ -1,4 +1,4 @@
-#include "CalorificModel.h"
+#include "CalorificPresenter.h"
 
 #include "ComponentLists.h"
 #include "EnergyTemperatures.h"
@@ -72,14 +72,14 @@ Layout LayoutFor(std::int16_t code) {
   return l;
 }
 
-CalorificModel::CalorificModel(CAnyApp& app, Capabilities caps, bool researchMode)
+CalorificPresenter::CalorificPresenter(CAnyApp& app, Capabilities caps, bool researchMode)
     : app_(app), caps_(caps), research_(researchMode) {
   fillLists();
 }
 
-std::int16_t CalorificModel::method() const { return app_.EM()->MethodMode(); }
+std::int16_t CalorificPresenter::method() const { return app_.EM()->MethodMode(); }
 
-void CalorificModel::fillLists() {
+void CalorificPresenter::fillLists() {
   c_.c6Channel.entries = {"0. None", "1. Channel 1", "2. Channel 2", "3. Channel 3", "4. Channel 4"};
   c_.c6Channel.data = {0, 1, 2, 3, 4};
   c_.c6Component = ComponentsOfChannel(app_, c_.c6Channel.selected);
@@ -88,14 +88,14 @@ void CalorificModel::fillLists() {
   fillC6Lists();
 }
 
-void CalorificModel::fillC6Lists() {
+void CalorificPresenter::fillC6Lists() {
   const C6Lists lists =
       C6ExclusionLists(app_, c_.c6Channel.selected, c_.c6Component.SelectedData(), channels_.retentionTime);
   c_.c6Source = lists.source;
   c_.c6Excluded = lists.excluded;
 }
 
-void CalorificModel::SetMethodControls() {
+void CalorificPresenter::SetMethodControls() {
   layout_ = LayoutFor(method());
   if (layout_.refList) {
     c_.refList.entries = ReferenceEntries(method());
@@ -105,7 +105,7 @@ void CalorificModel::SetMethodControls() {
   c_.pWater = TextForm(0.25636);
 }
 
-void CalorificModel::SelectReference(int position) {
+void CalorificPresenter::SelectReference(int position) {
   c_.refList.selected = position;
   modified_ = true;
   if (c_.option != kIso1995 && c_.option != kIso2016 && c_.option != kGost31369) return;
@@ -115,24 +115,24 @@ void CalorificModel::SelectReference(int position) {
   }
 }
 
-void CalorificModel::Open() {
+void CalorificPresenter::Open() {
   if (method() == kMethodNone) app_.EM()->MethodMode(kIso1995);
   FillAndMigrate();
   // At opening the by-difference box shows for GOST-22667 and GOST-31369 only (not code 6).
   layout_.byDiffBox = method() == kGost22667 || method() == kGost31369;
 }
 
-void CalorificModel::Refill() {
+void CalorificPresenter::Refill() {
   Fill();
   if (tableFill_) tableFill_();
 }
 
-void CalorificModel::FillAndMigrate() {
+void CalorificPresenter::FillAndMigrate() {
   Refill();
   if (auto first = app_.EMComp(1); first && first->revision() != 1) WriteBack();
 }
 
-void CalorificModel::Fill() {
+void CalorificPresenter::Fill() {
   CAAEnergyMeasurement& em = *app_.EM();
   const std::int16_t code = em.MethodMode();
   fillLists();
@@ -174,7 +174,7 @@ void CalorificModel::Fill() {
   c_.option = OptionOfMethod(code);
 }
 
-void CalorificModel::Store() {
+void CalorificPresenter::Store() {
   CAAEnergyMeasurement& em = *app_.EM();
   const std::int16_t before = em.MethodMode();
   storeText(c_.baseP, &CAAEnergyMeasurement::BasePressure, &CAAEnergyMeasurement::BasePressure, em);
@@ -221,7 +221,7 @@ void CalorificModel::Store() {
   app_.C9Value(split(c_.split[3], app_.C9Value()));
 }
 
-void CalorificModel::WriteBack() {
+void CalorificPresenter::WriteBack() {
   Store();
   if (tableStore_) {
     tableStore_();
@@ -234,14 +234,14 @@ void CalorificModel::WriteBack() {
   if (auto first = app_.EMComp(1)) first->revision(1);
 }
 
-void CalorificModel::ChooseMethod(std::int16_t option, bool byClick) {
+void CalorificPresenter::ChooseMethod(std::int16_t option, bool byClick) {
   c_.option = option;
   Store();
   Refill();
   if (byClick) modified_ = true;
 }
 
-bool CalorificModel::ApplyMultiplicationFactor() {
+bool CalorificPresenter::ApplyMultiplicationFactor() {
   const double f = MultiplicationFactor(c_.factor);
   if (!(f > 0)) return false;
   WriteBack();
@@ -268,7 +268,7 @@ bool CalorificModel::ApplyMultiplicationFactor() {
   return true;
 }
 
-void CalorificModel::SetC6Sum(bool checked) {
+void CalorificPresenter::SetC6Sum(bool checked) {
   c_.c6Sum = checked;
   c6SelectorsShown_ = checked;
   if (checked && c_.c6Split) SetC6Split(false);
@@ -276,7 +276,7 @@ void CalorificModel::SetC6Sum(bool checked) {
   modified_ = true;
 }
 
-void CalorificModel::SetC6Split(bool checked) {
+void CalorificPresenter::SetC6Split(bool checked) {
   c_.c6Split = checked;
   c6SplitBoxesShown_ = checked;
   if (checked) {
@@ -288,14 +288,14 @@ void CalorificModel::SetC6Split(bool checked) {
   }
 }
 
-void CalorificModel::ChooseC6Channel(int position) {
+void CalorificPresenter::ChooseC6Channel(int position) {
   c_.c6Channel.selected = position;
   c_.c6Component = ComponentsOfChannel(app_, position);
   c_.c6Source = c_.c6Excluded = ListBox{};
   modified_ = true;
 }
 
-void CalorificModel::ChooseC6Component(int position) {
+void CalorificPresenter::ChooseC6Component(int position) {
   c_.c6Component.selected = position;
   const std::int16_t m = c_.c6Component.SelectedData();
   for (std::int32_t i = 1; i <= m; ++i)
@@ -304,7 +304,7 @@ void CalorificModel::ChooseC6Component(int position) {
   modified_ = true;
 }
 
-void CalorificModel::MoveC6(bool toExcluded, int selected) {
+void CalorificPresenter::MoveC6(bool toExcluded, int selected) {
   ListBox& from = toExcluded ? c_.c6Source : c_.c6Excluded;
   ListBox& to = toExcluded ? c_.c6Excluded : c_.c6Source;
   modified_ = true;
@@ -317,12 +317,12 @@ void CalorificModel::MoveC6(bool toExcluded, int selected) {
   from.data.erase(from.data.begin() + selected);
 }
 
-void CalorificModel::LeaveC6Channel() {
+void CalorificPresenter::LeaveC6Channel() {
   for (std::int32_t i = 1; i <= app_.MetTotalComps(); ++i)
     if (auto n = app_.NormComp(i)) n->ExcludeFromC6Summation(false);
 }
 
-void CalorificModel::SortComponents() { SortEmComponents(app_); }
+void CalorificPresenter::SortComponents() { SortEmComponents(app_); }
 
 void SortEmComponents(CAnyApp& app) {
   // Records 1 to n by component number, equal numbers keeping their order: a record marked unused
@@ -344,7 +344,7 @@ void SortEmComponents(CAnyApp& app) {
     }
 }
 
-bool CalorificModel::DataChanged() {
+bool CalorificPresenter::DataChanged() {
   WriteBack();
   return EmRecordsOutOfStep(app_);
 }
@@ -359,7 +359,7 @@ bool EmRecordsOutOfStep(const CAnyApp& app_) {
   return k != app_.MetTotalComps();
 }
 
-bool LoadStandardTemplate(CalorificModel& model, const std::string& applicationPath, const std::string& appPath,
+bool LoadStandardTemplate(CalorificPresenter& model, const std::string& applicationPath, const std::string& appPath,
                           const TemplatePorts& ports) {
   namespace fs = std::filesystem;
   if (model.method() != kIso2016) return false;

@@ -24,7 +24,7 @@ class MainWindow;
 
 namespace workbench::gasquality {
 
-class NormWindow : public grid::GridWindow {
+class NormEditor : public grid::GridWindow {
  public:
   static constexpr std::int32_t kHelpTopic = 229;
   struct Parts {
@@ -37,8 +37,8 @@ class NormWindow : public grid::GridWindow {
     std::function<bool()> running;
     std::function<void(bool openWhenClosed)> refreshCalorific;
   };
-  explicit NormWindow(Parts parts);
-  ~NormWindow() override;
+  explicit NormEditor(Parts parts);
+  ~NormEditor() override;
 
   void SetLUI() override { table_.SetLUI(); }
   std::int32_t GetLUI() override { return table_.GetLUI(); }

@@ -1,6 +1,6 @@
 // The application wizard dialog on the offscreen platform: the owner's GOST 31369 choice, clicks
 // read into the choices record on OK, and the close box that applies nothing.
-#include "AppWizardView.h"
+#include "AppWizardDialog.h"
 #include "ChoicesSeen.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
@@ -30,28 +30,28 @@ std::vector<QAbstractButton*> Buttons(QWidget& w, const char* caption) {
 
 void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
-class AppWizardViewTest : public ::testing::Test {
+class AppWizardDialogTest : public ::testing::Test {
  protected:
   QApplication& app = frametest::offscreenQtApp();
   ComRef<IInstrument> inst = createObject<IInstrument>();
   frametest::RecordingMessages messages;
   ChoicesSeen wizard{AppWizardObjectsOf(*inst), messages};
-  AppWizardDialog dialog{wizard};
+  AppWizardPresenter dialog{wizard};
 };
 
-TEST_F(AppWizardViewTest, GostOptionFollowsTheOwner) {
+TEST_F(AppWizardDialogTest, GostOptionFollowsTheOwner) {
   for (const auto& [owner, shown] : {std::pair<const char*, bool>{"ferrimont", true}, {"Ferrimont", false}}) {
-    AppWizardDialog d(wizard);
+    AppWizardPresenter d(wizard);
     d.SetOwnerChoices(owner);
-    AppWizardView view(d, nullptr);
+    AppWizardDialog view(d, nullptr);
     EXPECT_EQ(Buttons(view, "GOST 31369").size(), shown ? 1u : 0u) << owner;
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Application Wizard"));
   }
 }
 
-TEST_F(AppWizardViewTest, OkReadsTheClickedControls) {
+TEST_F(AppWizardDialogTest, OkReadsTheClickedControls) {
   dialog.SetOwnerChoices("ferrimont");
-  AppWizardView view(dialog, nullptr);
+  AppWizardDialog view(dialog, nullptr);
   view.show();
   for (auto* b : Buttons(view, "Skip")) EXPECT_TRUE(b->isChecked());
   Click(Buttons(view, "Generate Normalization Table from Method - Peaktable").at(0));
@@ -68,8 +68,8 @@ TEST_F(AppWizardViewTest, OkReadsTheClickedControls) {
   EXPECT_EQ(wizard.applied[0].Fields(), (std::array<std::int16_t, 12>{2, 6, 1, 3, 2, 1, 2, 0, 0, 0, -1, 1}));
 }
 
-TEST_F(AppWizardViewTest, CloseBoxAppliesNothing) {
-  AppWizardView view(dialog, nullptr);
+TEST_F(AppWizardDialogTest, CloseBoxAppliesNothing) {
+  AppWizardDialog view(dialog, nullptr);
   view.show();
   Click(Buttons(view, "Erase").at(0));
   view.close();

@@ -67,9 +67,9 @@ struct Layout {
 };
 Layout LayoutFor(std::int16_t code);
 
-class CalorificModel {
+class CalorificPresenter {
  public:
-  CalorificModel(CAnyApp& app, Capabilities caps, bool researchMode);
+  CalorificPresenter(CAnyApp& app, Capabilities caps, bool researchMode);
   // The installed channels and the peak tables' retention times; the lists follow at the next fill.
   void SetChannelFacts(ChannelFacts facts) { channels_ = std::move(facts); }
 
@@ -161,7 +161,7 @@ struct TemplatePorts {
 };
 constexpr const char* kTemplateTitle = "Load new standard template";
 // Ends false when nothing was read. `applicationPath` and `appPath` end in a separator.
-bool LoadStandardTemplate(CalorificModel& model, const std::string& applicationPath, const std::string& appPath,
+bool LoadStandardTemplate(CalorificPresenter& model, const std::string& applicationPath, const std::string& appPath,
                           const TemplatePorts& ports);
 
 }  // namespace workbench::gasquality

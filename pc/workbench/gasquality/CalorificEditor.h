@@ -23,7 +23,7 @@ class MainWindow;
 
 namespace workbench::gasquality {
 
-class CalorificWindow : public grid::GridWindow {
+class CalorificEditor : public grid::GridWindow {
  public:
   struct Parts {
     CAnyApp& app;
@@ -38,14 +38,14 @@ class CalorificWindow : public grid::GridWindow {
     ChannelFacts channels = {};
     std::function<void(workbench::EditorWindow&)> activate = {};  // makes the window ChildForm
   };
-  explicit CalorificWindow(Parts parts);
-  CalorificWindow(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,
+  explicit CalorificEditor(Parts parts);
+  CalorificEditor(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,
                   workbench::MessagePort& messages);
-  ~CalorificWindow() override;
+  ~CalorificEditor() override;
   void SetLUI() override;
   std::int32_t GetLUI() override;
   void RefreshTable() override { table_.RefreshTable(); }
-  CalorificModel& Model() { return model_; }
+  CalorificPresenter& Model() { return model_; }
   ComponentTable& Table() { return table_; }
   CalorificPage* page() const { return page_; }
   grid::GridView* view() const { return view_; }
@@ -57,7 +57,7 @@ class CalorificWindow : public grid::GridWindow {
 
  private:
   void mark();
-  CalorificModel model_;
+  CalorificPresenter model_;
   ComponentTable table_;
   CAppStatusGUI& gui_;
   QPointer<QWidget> tabs_;
@@ -88,7 +88,7 @@ class CalorificWindows {
   }
   workbench::WindowTable Kinds();
   // The open window's model, or null (the main window's out-of-step question).
-  CalorificModel* openModel() const;
+  CalorificPresenter* openModel() const;
 
  private:
   std::shared_ptr<workbench::EditorWindow> makeWindow(const workbench::WindowKind& row);

@@ -1,11 +1,11 @@
 #include "CalorificTables.h"
-#include "CalorificWindow.h"
+#include "CalorificEditor.h"
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "MainWindow.h"
 #include "GridWindowParts.h"
-#include "NormWindow.h"
+#include "NormEditor.h"
 #include "OffscreenQtApp.h"
 #include "RegistryTestSupport.h"
 #include "GridView.h"
@@ -36,7 +36,7 @@ struct NormFixture {
   NoClipboard clipboard;
   std::vector<std::string> popups;
   std::vector<bool> refreshed;
-  std::unique_ptr<NormWindow> w;
+  std::unique_ptr<NormEditor> w;
   NormFixture() {
     const char* names[] = {"Methane", "Water"};
     for (std::int16_t i = 1; i <= 2; ++i) {
@@ -49,7 +49,7 @@ struct NormFixture {
     app.EMComp(1)->Enabled(true);
     app.EMComp(1)->PkName("Methane");
     gui.Show().Set(FormKind::AppNorm, true);
-    w = std::make_unique<NormWindow>(NormWindow::Parts{
+    w = std::make_unique<NormEditor>(NormEditor::Parts{
         app, false, gui, messages, clipboard,
         [this](workbench::EditorWindow&, const std::string& menu) { popups.push_back(menu); },
         [] { return false; }, [this](bool open) { refreshed.push_back(open); }});
@@ -87,7 +87,7 @@ TEST(GridPorts, NothingUntilTheMainWindowHandsItsOwn) {
   }
 }
 
-TEST(NormWindow, ButtonSynchronisesWithTheComparisonsQuestion) {
+TEST(NormEditor, ButtonSynchronisesWithTheComparisonsQuestion) {
   NormFixture f;
   QPushButton* sync = f.w->syncButton();
   EXPECT_EQ(sync->text(), "Synchronize");
@@ -105,7 +105,7 @@ TEST(NormWindow, ButtonSynchronisesWithTheComparisonsQuestion) {
   EXPECT_EQ(f.refreshed, std::vector<bool>{true});
 }
 
-TEST(NormWindow, RightClickPopsTheLineMenuOnlyOnTheRowNumber) {
+TEST(NormEditor, RightClickPopsTheLineMenuOnlyOnTheRowNumber) {
   NormFixture f;
   grid::GridEditor& g = f.w->Table().grid();
   g.MouseDown(grid::MouseButton::Right, 1, NormTable::kChannel);
@@ -123,7 +123,7 @@ TEST(NormWindow, RightClickPopsTheLineMenuOnlyOnTheRowNumber) {
   EXPECT_TRUE(f.gui.Modified().Get(FormKind::AppNorm));
 }
 
-TEST(NormWindow, ClosingAsksOnceAndWritesBackOnlyOnAgreement) {
+TEST(NormEditor, ClosingAsksOnceAndWritesBackOnlyOnAgreement) {
   struct Case {
     std::vector<MsgAnswer> answers;
     bool added;
@@ -200,8 +200,8 @@ TEST_F(NormWindowsShown, AnUnloadedWindowTakesItsGridViewAlong) {
   for (FormKind kind : {FormKind::EMMet, FormKind::AppNorm}) {
     SCOPED_TRACE(static_cast<int>(kind));
     workbench::EditorWindow& w = windows->Load(kind);
-    QPointer<grid::GridView> view = kind == FormKind::EMMet ? dynamic_cast<CalorificWindow&>(w).view()
-                                                              : dynamic_cast<NormWindow&>(w).view();
+    QPointer<grid::GridView> view = kind == FormKind::EMMet ? dynamic_cast<CalorificEditor&>(w).view()
+                                                              : dynamic_cast<NormEditor&>(w).view();
     ASSERT_FALSE(view.isNull());
     windows->Unload(kind);
     EXPECT_TRUE(view.isNull());
@@ -247,7 +247,7 @@ TEST_F(NormWindowsShown, CalorificWindowShowsGostAndC6SplitByFirmware) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.firmware);
     root->DConfig()->InstrInfo()->MPUFirmware(c.firmware);
-    const auto window = std::dynamic_pointer_cast<CalorificWindow>(frametest::MakeFromRow(registry->registry, FormKind::EMMet));
+    const auto window = std::dynamic_pointer_cast<CalorificEditor>(frametest::MakeFromRow(registry->registry, FormKind::EMMet));
     ASSERT_NE(window, nullptr);
     CalorificPage& page = *window->page();
     EXPECT_EQ(page.option(kGost31369)->isVisibleTo(&page), c.gost);
@@ -284,7 +284,7 @@ void choose(grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_
 // Every column of the research window over two records with a distinct value in each field: each
 // field fills its own cell, and a user's change of each cell goes back into its own field. The ticks
 // differ between the records so that no two check columns agree in both, before or after.
-TEST(NormWindow, EveryColumnShowsAndWritesBackItsOwnField) {
+TEST(NormEditor, EveryColumnShowsAndWritesBackItsOwnField) {
   frametest::offscreenQtApp();
   CAnyApp app;
   CAppStatusGUI gui;
@@ -319,7 +319,7 @@ TEST(NormWindow, EveryColumnShowsAndWritesBackItsOwnField) {
   }
   app.MetTotalComps(2);
   gui.Show().Set(FormKind::AppNorm, true);
-  NormWindow w(NormWindow::Parts{app, true, gui, messages, clipboard, {}, [] { return false; }, {}});
+  NormEditor w(NormEditor::Parts{app, true, gui, messages, clipboard, {}, [] { return false; }, {}});
   grid::GridEditor& g = w.Table().grid();
 
   using Stored = std::function<std::string(const CAANormRec&)>;
@@ -398,7 +398,7 @@ TEST_F(NormWindowsShown, OpenedC6TickShowsItsBoxes) {
     app.ChannelNrC6(c.sum ? 1 : 0);
     app.PeakNrC6(c.sum ? 2 : 0);
     app.C6PlusSplit(c.split);
-    const auto window = std::dynamic_pointer_cast<CalorificWindow>(frametest::MakeFromRow(registry->registry, FormKind::EMMet));
+    const auto window = std::dynamic_pointer_cast<CalorificEditor>(frametest::MakeFromRow(registry->registry, FormKind::EMMet));
     ASSERT_NE(window, nullptr);
     CalorificPage& page = *window->page();
     QCheckBox* sum = nullptr;

@@ -1,4 +1,4 @@
-#include "CalorificWindow.h"
+#include "CalorificEditor.h"
 
 #include "GridWindowParts.h"
 
@@ -22,7 +22,7 @@ std::string withSeparator(std::string folder) {
 
 }  // namespace
 
-CalorificWindow::CalorificWindow(Parts p)
+CalorificEditor::CalorificEditor(Parts p)
     : GridWindow(FormKind::EMMet, p.clipboard, std::move(p.popup)),
       model_(p.app, p.caps, p.research),
       table_(p.app, p.firmware,
@@ -68,7 +68,7 @@ CalorificWindow::CalorificWindow(Parts p)
   mark();
 }
 
-CalorificWindow::~CalorificWindow() {
+CalorificEditor::~CalorificEditor() {
   if (tabs_) GetLUI();
   // The grid view goes with the table it draws: the sub-window's widgets are deleted later, and the
   // view then must not reach the table this window owns.
@@ -77,26 +77,26 @@ CalorificWindow::~CalorificWindow() {
   if (tabs_ && !tabs_->parent()) delete tabs_.data();
 }
 
-void CalorificWindow::mark() {
+void CalorificEditor::mark() {
   if (model_.modified()) gui_.Modified().Set(FormKind::EMMet, true);
   model_.ClearModified();
 }
 
-void CalorificWindow::SetTemplateLoader(std::function<std::string()> applicationPath,
+void CalorificEditor::SetTemplateLoader(std::function<std::string()> applicationPath,
                                         std::function<std::string()> appPath, TemplatePorts ports) {
   page_->loadTemplate = [this, applicationPath, appPath, ports] {
     if (LoadStandardTemplate(model_, applicationPath(), appPath(), ports)) mark();
   };
 }
 
-void CalorificWindow::SetLUI() {
+void CalorificEditor::SetLUI() {
   model_.Fill();
   page_->Show();
   table_.SetLUI();
   mark();
 }
 
-std::int32_t CalorificWindow::GetLUI() {
+std::int32_t CalorificEditor::GetLUI() {
   page_->Read();
   model_.WriteBack();
   mark();
@@ -134,7 +134,7 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(const work
     const auto peak = peaks ? peaks->Tbl(row) : nullptr;
     return peak ? peak->RetTime() : 0.0;
   };
-  auto window = std::make_shared<CalorificWindow>(CalorificWindow::Parts{
+  auto window = std::make_shared<CalorificEditor>(CalorificEditor::Parts{
       *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, ports_.Clipboard(), ports_.Popup(), running,
       channels,
       [this](workbench::EditorWindow& w) {
@@ -173,8 +173,8 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(const work
   return window;
 }
 
-CalorificModel* CalorificWindows::openModel() const {
-  auto* w = dynamic_cast<CalorificWindow*>(registry_.Windows().Find(FormKind::EMMet));
+CalorificPresenter* CalorificWindows::openModel() const {
+  auto* w = dynamic_cast<CalorificEditor*>(registry_.Windows().Find(FormKind::EMMet));
   return w ? &w->Model() : nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "NormWindow.h"
+#include "NormEditor.h"
 
 #include "FormRecords.h"
 #include "GridWindowParts.h"
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace workbench::gasquality {
-NormWindow::NormWindow(Parts p)
+NormEditor::NormEditor(Parts p)
     : GridWindow(FormKind::AppNorm, p.clipboard, std::move(p.popup)),
       table_(p.app, p.research, p.messages,
              {p.running, [this] { gui_.Modified().Set(FormKind::AppNorm, true); },
@@ -46,7 +46,7 @@ NormWindow::NormWindow(Parts p)
   table_.Load();
 }
 
-NormWindow::~NormWindow() {
+NormEditor::~NormEditor() {
   unload();
   // The grid view goes with the table it draws (the sub-window's widgets are deleted later).
   delete view_.data();
@@ -54,7 +54,7 @@ NormWindow::~NormWindow() {
   if (widget_ && !widget_->parent()) delete widget_.data();
 }
 
-void NormWindow::unload() {
+void NormEditor::unload() {
   if (unloaded_) return;
   unloaded_ = true;
   try {
@@ -64,12 +64,12 @@ void NormWindow::unload() {
   table_.Unload();
 }
 
-bool NormWindow::QueryUnload() {
+bool NormEditor::QueryUnload() {
   unload();
   return true;
 }
 
-void NormWindow::Show() { workbench::ShowInFrame(*this, widget_); }
+void NormEditor::Show() { workbench::ShowInFrame(*this, widget_); }
 
 workbench::WindowTable NormWindows::Kinds() {
   return {{FormKind::AppNorm, "frmAppDefault", "Normalization Table", 8100, 4500,
@@ -87,7 +87,7 @@ std::shared_ptr<workbench::EditorWindow> NormWindows::makeWindow(const workbench
     w->SetLUI();
     w->GetLUI();
   };
-  auto window = std::make_shared<NormWindow>(NormWindow::Parts{*p_.root.DAppl(), research, p_.gui, p_.messages,
+  auto window = std::make_shared<NormEditor>(NormEditor::Parts{*p_.root.DAppl(), research, p_.gui, p_.messages,
                                                                ports_.Clipboard(), ports_.Popup(), running,
                                                                refreshCalorific});
   std::weak_ptr<workbench::EditorWindow> weak = window;
@@ -101,7 +101,7 @@ std::shared_ptr<workbench::EditorWindow> NormWindows::makeWindow(const workbench
 }
 
 bool NormWindows::SyncToEMTableYesNo() {
-  auto* w = dynamic_cast<NormWindow*>(&registry_.Windows().Open(FormKind::AppNorm));
+  auto* w = dynamic_cast<NormEditor*>(&registry_.Windows().Open(FormKind::AppNorm));
   return w ? w->SyncToEMTableYesNo() : true;
 }
 

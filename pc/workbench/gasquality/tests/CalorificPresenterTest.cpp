@@ -1,4 +1,4 @@
-#include "CalorificModel.h"
+#include "CalorificPresenter.h"
 #include "CalorificTables.h"
 
 #include <gtest/gtest.h>
@@ -31,27 +31,27 @@ struct App {
   }
 };
 
-TEST(CalorificModel, OpeningTurnsMethodZeroIntoIso1995) {
+TEST(CalorificPresenter, OpeningTurnsMethodZeroIntoIso1995) {
   App a(kMethodNone, 3, 3);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   EXPECT_EQ(a.app.EM()->MethodMode(), kIso1995);
   EXPECT_EQ(m.controls().option, kIso1995);
   EXPECT_FALSE(m.factorShown());
 }
 
-TEST(CalorificModel, OpeningMigratesRecordsNotOfRevisionOne) {
+TEST(CalorificPresenter, OpeningMigratesRecordsNotOfRevisionOne) {
   App a(kIso1995, 3, 3);
   for (int i = 1; i <= 3; ++i) a.app.EMComp(i)->revision(0);
-  CalorificModel m(a.app, {}, true);
+  CalorificPresenter m(a.app, {}, true);
   m.Open();
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(a.app.EMComp(i)->revision(), 1) << i;
   EXPECT_TRUE(m.factorShown());
 }
 
-TEST(CalorificModel, Gost31369HiddenWithoutFirmwareYetStaysSelected) {
+TEST(CalorificPresenter, Gost31369HiddenWithoutFirmwareYetStaysSelected) {
   App a(kGost31369, 1, 1);
-  CalorificModel m(a.app, Capabilities{false, false, false}, false);
+  CalorificPresenter m(a.app, Capabilities{false, false, false}, false);
   m.Open();
   EXPECT_FALSE(m.gostShown());
   EXPECT_FALSE(m.c6SplitShown());
@@ -60,7 +60,7 @@ TEST(CalorificModel, Gost31369HiddenWithoutFirmwareYetStaysSelected) {
   EXPECT_EQ(a.app.EM()->MethodMode(), kGost31369);
 }
 
-TEST(CalorificModel, ByDifferenceBoxAtOpening) {
+TEST(CalorificPresenter, ByDifferenceBoxAtOpening) {
   const struct {
     std::int16_t code;
     bool shown;
@@ -68,26 +68,26 @@ TEST(CalorificModel, ByDifferenceBoxAtOpening) {
                {kGpa2172, false}};
   for (const auto& c : cases) {
     App a(c.code, 1, 1);
-    CalorificModel m(a.app, {}, false);
+    CalorificPresenter m(a.app, {}, false);
     m.Open();
     EXPECT_EQ(m.layout().byDiffBox, c.shown) << c.code;
   }
 }
 
-TEST(CalorificModel, Method6ShowsAsOption5AndIsStoredAs5) {
+TEST(CalorificPresenter, Method6ShowsAsOption5AndIsStoredAs5) {
   App a(kGost31369AreaCorr, 1, 1);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   EXPECT_EQ(m.controls().option, kGost31369);
   m.Store();
   EXPECT_EQ(a.app.EM()->MethodMode(), kGost31369);
 }
 
-TEST(CalorificModel, StoreAppliesTheNumberRule) {
+TEST(CalorificPresenter, StoreAppliesTheNumberRule) {
   App a(kGpa2172, 1, 1);
   a.app.EM()->BasePressure(14.73);
   a.app.EM()->Zair(0.9996);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   EXPECT_EQ(m.controls().baseP, "14.73");
   m.controls().baseP = "abc";   // kept
@@ -105,12 +105,12 @@ TEST(CalorificModel, StoreAppliesTheNumberRule) {
   EXPECT_EQ(a.app.C8Value(), 0);
 }
 
-TEST(CalorificModel, UnitCodesOutOfRangeFillNoConversion) {
+TEST(CalorificPresenter, UnitCodesOutOfRangeFillNoConversion) {
   App a(kGpa2172, 1, 1);
   a.app.EM()->CalorieUnits_gpa(4);
   a.app.EM()->CalorieUnits_gpa_mass(12);
   a.app.EM()->CalorieUnits(3);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   EXPECT_EQ(m.controls().unitsGpa, 0);
   EXPECT_EQ(m.controls().unitsGpaMass, 0);
@@ -121,10 +121,10 @@ TEST(CalorificModel, UnitCodesOutOfRangeFillNoConversion) {
   EXPECT_EQ(a.app.EM()->CalorieUnits(), 3);
 }
 
-TEST(CalorificModel, MethodChangeStoresWithThePreviousMethodsReferenceSource) {
+TEST(CalorificPresenter, MethodChangeStoresWithThePreviousMethodsReferenceSource) {
   App a(kIso1995, 1, 1);
   a.app.EM()->RefTemp(293.15);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   m.ClearModified();
   m.controls().refT = "60";  // the ASTM text box, not the source under ISO 6976-1995
@@ -143,7 +143,7 @@ TEST(CalorificModel, MethodChangeStoresWithThePreviousMethodsReferenceSource) {
   EXPECT_FALSE(m.modified());
 }
 
-TEST(CalorificModel, LayoutPerMethod) {
+TEST(CalorificPresenter, LayoutPerMethod) {
   const struct {
     std::int16_t code;
     bool base, refList, combustion, gpaUnits, isoUnits;
@@ -157,7 +157,7 @@ TEST(CalorificModel, LayoutPerMethod) {
   };
   for (const auto& c : cases) {
     App a(c.code, 1, 1);
-    CalorificModel m(a.app, {}, false);
+    CalorificPresenter m(a.app, {}, false);
     m.Open();
     EXPECT_EQ(m.layout().baseConditions, c.base) << c.code;
     EXPECT_EQ(m.layout().refList, c.refList) << c.code;
@@ -171,13 +171,13 @@ TEST(CalorificModel, LayoutPerMethod) {
     EXPECT_EQ(m.controls().pWater, "0.25636") << c.code;
   }
   App iso(kIso2016, 1, 1);
-  CalorificModel m(iso.app, {}, false);
+  CalorificPresenter m(iso.app, {}, false);
   m.Open();
   EXPECT_EQ(m.controls().refList.entries.size(), 4u);
   EXPECT_EQ(CombustionEntries().size(), 5u);
 }
 
-TEST(CalorificModel, ReferenceSelectionWritesConstantsOfTheStoredStandard) {
+TEST(CalorificPresenter, ReferenceSelectionWritesConstantsOfTheStoredStandard) {
   const struct {
     std::int16_t code;
     int position;
@@ -185,7 +185,7 @@ TEST(CalorificModel, ReferenceSelectionWritesConstantsOfTheStoredStandard) {
   } cases[] = {{kIso2016, 3, "0.999645"}, {kIso1995, 2, "0.99963"}};
   for (const auto& c : cases) {
     App a(c.code, 1, 1);
-    CalorificModel m(a.app, {}, false);
+    CalorificPresenter m(a.app, {}, false);
     m.Open();
     EXPECT_EQ(m.controls().refList.entries[static_cast<std::size_t>(c.position)], "293.15 K");
     m.SelectReference(c.position);
@@ -194,7 +194,7 @@ TEST(CalorificModel, ReferenceSelectionWritesConstantsOfTheStoredStandard) {
   }
   // With no ISO option selected (mid-change of method) only the mark follows.
   App a(kIso1995, 1, 1);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   m.controls().zair = "0.5";
   m.controls().option = kGpa2172;
@@ -204,12 +204,12 @@ TEST(CalorificModel, ReferenceSelectionWritesConstantsOfTheStoredStandard) {
   EXPECT_TRUE(m.modified());
 }
 
-TEST(CalorificModel, FillSelectsTheStoredTemperatures) {
+TEST(CalorificPresenter, FillSelectsTheStoredTemperatures) {
   App a(kIso2016, 1, 1);
   a.app.EM()->RefTemp(288.70);
   a.app.EM()->CombustionTemp(298.15);
   a.app.EM()->Zair(0.1234);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   EXPECT_EQ(m.controls().refList.selected, 2);
   EXPECT_EQ(m.controls().combustion, 4);
@@ -222,7 +222,7 @@ TEST(CalorificModel, FillSelectsTheStoredTemperatures) {
 // The analyser holds its reference and combustion temperatures in degrees Celsius, a standard
 // template in kelvin: the lists show both in kelvin, and a fill and store without an edit writes back
 // what was held, to the last digit.
-TEST(CalorificModel, TemperaturesHeldInEitherUnitSurviveAFillAndStore) {
+TEST(CalorificPresenter, TemperaturesHeldInEitherUnitSurviveAFillAndStore) {
   const struct {
     std::int16_t code;
     double refT, combustion;
@@ -239,7 +239,7 @@ TEST(CalorificModel, TemperaturesHeldInEitherUnitSurviveAFillAndStore) {
     a.app.EM()->RefPressure(1.0132499933242798);
     a.app.EM()->Zair(0.99962997436523438);
     a.app.C6Value(0.30000000000000004);
-    CalorificModel m(a.app, {}, false);
+    CalorificPresenter m(a.app, {}, false);
     m.Open();
     EXPECT_EQ(m.controls().refList.selected, c.refPosition) << c.code << " " << c.refT;
     if (c.combustionPosition >= 0) {
@@ -254,7 +254,7 @@ TEST(CalorificModel, TemperaturesHeldInEitherUnitSurviveAFillAndStore) {
   }
 }
 
-TEST(CalorificModel, AChosenTemperatureIsWrittenInTheHeldUnit) {
+TEST(CalorificPresenter, AChosenTemperatureIsWrittenInTheHeldUnit) {
   const struct {
     double held;
     int position;  // of "273.15 K", "288.15 K", "288.70 K", "293.15 K"
@@ -264,7 +264,7 @@ TEST(CalorificModel, AChosenTemperatureIsWrittenInTheHeldUnit) {
     App a(kIso2016, 1, 1);
     a.app.EM()->RefTemp(c.held);
     a.app.EM()->CombustionTemp(c.held);
-    CalorificModel m(a.app, {}, false);
+    CalorificPresenter m(a.app, {}, false);
     m.Open();
     m.SelectReference(c.position);
     m.controls().combustion = c.position;
@@ -274,11 +274,11 @@ TEST(CalorificModel, AChosenTemperatureIsWrittenInTheHeldUnit) {
   }
 }
 
-TEST(CalorificModel, OnlyIso2016WritesTheCombustionTemperature) {
+TEST(CalorificPresenter, OnlyIso2016WritesTheCombustionTemperature) {
   // Another method keeps the held value, which its download does not send.
   App iso(kIso1995, 1, 1);
   iso.app.EM()->CombustionTemp(25.0);
-  CalorificModel m(iso.app, {}, false);
+  CalorificPresenter m(iso.app, {}, false);
   m.Open();
   m.Store();
   EXPECT_EQ(iso.app.EM()->CombustionTemp(), 25.0);
@@ -293,7 +293,7 @@ TEST(CalorificModel, OnlyIso2016WritesTheCombustionTemperature) {
     App a(kIso1995, 1, 1);
     a.app.EM()->RefTemp(c.refT);
     a.app.EM()->CombustionTemp(c.combustion);
-    CalorificModel chosen(a.app, {}, false);
+    CalorificPresenter chosen(a.app, {}, false);
     chosen.Open();
     chosen.ChooseMethod(kIso2016);
     EXPECT_EQ(a.app.EM()->MethodMode(), kIso2016);
@@ -304,7 +304,7 @@ TEST(CalorificModel, OnlyIso2016WritesTheCombustionTemperature) {
   }
 }
 
-TEST(CalorificModel, MultiplicationFactor) {
+TEST(CalorificPresenter, MultiplicationFactor) {
   const struct {
     std::int16_t code;
     const char* factor;
@@ -316,7 +316,7 @@ TEST(CalorificModel, MultiplicationFactor) {
   };
   for (const auto& c : cases) {
     App a(c.code, 2, 3);
-    CalorificModel m(a.app, {}, true);
+    CalorificPresenter m(a.app, {}, true);
     m.Open();
     m.controls().factor = c.factor;
     m.ApplyMultiplicationFactor();
@@ -326,7 +326,7 @@ TEST(CalorificModel, MultiplicationFactor) {
     EXPECT_EQ(a.app.EMComp(3)->Hs_iso(), 30) << "record past the component count untouched";
   }
   App a(kIso1995, 2, 2);
-  CalorificModel m(a.app, {}, true);
+  CalorificPresenter m(a.app, {}, true);
   m.Open();
   m.controls().factor = "2";
   m.ApplyMultiplicationFactor();
@@ -335,10 +335,10 @@ TEST(CalorificModel, MultiplicationFactor) {
   EXPECT_EQ(a.app.EMComp(1)->Hi_iso(), 36);
 }
 
-TEST(CalorificModel, C6Options) {
+TEST(CalorificPresenter, C6Options) {
   App a(kGost31369, 8, 8);
   for (int i = 1; i <= 8; ++i) a.app.NormComp(i)->ExcludeFromC6Summation(true);
-  CalorificModel m(a.app, Capabilities{true, true, false}, false);
+  CalorificPresenter m(a.app, Capabilities{true, true, false}, false);
   m.Open();
   // Back flush unticks the sum and by-difference options.
   m.SetC6Sum(true);
@@ -360,16 +360,16 @@ TEST(CalorificModel, C6Options) {
   m.LeaveC6Channel();
   EXPECT_FALSE(a.app.NormComp(8)->ExcludeFromC6Summation());
 
-  CalorificModel withLists(a.app, Capabilities{true, true, true}, false);
+  CalorificPresenter withLists(a.app, Capabilities{true, true, true}, false);
   withLists.SetC6Sum(true);
   EXPECT_TRUE(withLists.exclusionListsShown());
 }
 
-TEST(CalorificModel, ByDifferenceChannelIsStoredAsTheChannelNumber) {
+TEST(CalorificPresenter, ByDifferenceChannelIsStoredAsTheChannelNumber) {
   App a(kGost31369, 2, 2);
   a.app.EnableComponentByDiff(true);
   a.app.ChannelNrComponentByDiff(3);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   // Channels 1 and 3 installed: channel 3 is the third entry, not the fourth.
   m.SetChannelFacts({{{true, false, true, false}}, {}});
   m.Open();
@@ -379,7 +379,7 @@ TEST(CalorificModel, ByDifferenceChannelIsStoredAsTheChannelNumber) {
   EXPECT_EQ(a.app.ChannelNrComponentByDiff(), 3);
 }
 
-TEST(CalorificModel, C6ChannelComponentAndExclusionMoves) {
+TEST(CalorificPresenter, C6ChannelComponentAndExclusionMoves) {
   App a(kIso1995, 5, 5);
   // Components 1-4 on channel 2 at peak rows 1-4, component 5 on channel 1; retention time 10 x row.
   for (std::int16_t j = 1; j <= 5; ++j) {
@@ -389,7 +389,7 @@ TEST(CalorificModel, C6ChannelComponentAndExclusionMoves) {
     a.app.NormComp(j)->PEKRPkTableNr(j);
     a.app.NormComp(j)->ExcludeFromC6Summation(true);
   }
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.SetChannelFacts({{{true, true, true, true}}, [](std::int32_t, std::int32_t row) { return 10.0 * row; }});
   m.Open();
   m.ChooseC6Channel(2);
@@ -416,7 +416,7 @@ TEST(CalorificModel, C6ChannelComponentAndExclusionMoves) {
   EXPECT_EQ(a.app.PeakNrC6(), 2);
 }
 
-TEST(CalorificModel, DataChanged) {
+TEST(CalorificPresenter, DataChanged) {
   const struct {
     std::int16_t comps, used;
     int unused;  // a record made unused, 0 none
@@ -425,7 +425,7 @@ TEST(CalorificModel, DataChanged) {
   for (const auto& c : cases) {
     App a(kIso1995, c.comps, c.used);
     if (c.unused) a.app.EMComp(c.unused)->Index(0);
-    CalorificModel m(a.app, {}, false);
+    CalorificPresenter m(a.app, {}, false);
     EXPECT_EQ(m.DataChanged(), c.changed) << c.comps << "/" << c.used << "/" << c.unused;
   }
 }
@@ -433,7 +433,7 @@ TEST(CalorificModel, DataChanged) {
 // Records 1 to n by component number: one marked unused (-1) or without a component (0) sorts before
 // the used ones, equal numbers keep their order, records after n stay; the used ones then no longer
 // start at record 1, which the out-of-step test reports.
-TEST(CalorificModel, SortPutsUnusedRecordsBeforeTheUsedOnes) {
+TEST(CalorificPresenter, SortPutsUnusedRecordsBeforeTheUsedOnes) {
   App a(kIso1995, 6, 0);
   const std::int16_t indexes[] = {3, 0, 1, -1, 2, 0};
   for (int i = 0; i < 6; ++i) {
@@ -441,7 +441,7 @@ TEST(CalorificModel, SortPutsUnusedRecordsBeforeTheUsedOnes) {
     a.app.EMComp(i + 1)->MW(i + 1);  // its original place, to see which record moved where
   }
   a.app.MetTotalComps(5);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.SortComponents();
   const std::int16_t want[] = {-1, 0, 1, 2, 3, 0};
   const double from[] = {4, 2, 3, 5, 1, 6};
@@ -495,7 +495,7 @@ struct LoaderFixture : ::testing::Test {
 
 TEST_F(LoaderFixture, CopiesAMissingTargetThenReadsIt) {
   App a(kIso2016, 1, 1);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   m.controls().combustion = 4;
   m.controls().refList.selected = 3;
@@ -512,7 +512,7 @@ TEST_F(LoaderFixture, CopiesAMissingTargetThenReadsIt) {
 
 TEST_F(LoaderFixture, AnExistingTargetIsReadUnchanged) {
   App a(kIso2016, 1, 1);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   m.controls().combustion = 2;
   m.controls().refList.selected = 2;
@@ -535,7 +535,7 @@ TEST_F(LoaderFixture, AnExistingTargetIsReadUnchanged) {
 
 TEST_F(LoaderFixture, NoOrAFailedReadChangesNothing) {
   App a(kIso2016, 1, 1);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   answer = false;
   EXPECT_FALSE(LoadStandardTemplate(m, appFolder, install, ports()));
@@ -551,7 +551,7 @@ TEST_F(LoaderFixture, NoOrAFailedReadChangesNothing) {
 
 TEST_F(LoaderFixture, OnlyUnderIso2016) {
   App a(kIso1995, 1, 1);
-  CalorificModel m(a.app, {}, false);
+  CalorificPresenter m(a.app, {}, false);
   m.Open();
   EXPECT_FALSE(LoadStandardTemplate(m, appFolder, install, ports()));
   EXPECT_TRUE(asked.empty());
@@ -568,14 +568,14 @@ TEST(CalorificTables, AsksTheOpenWindowOrTheApplication) {
   app.MetTotalComps(2);
   app.EMComp(1)->Index(1);
   app.EMComp(1)->revision(1);
-  CalorificModel* open = nullptr;
+  CalorificPresenter* open = nullptr;
   int syncs = 0;
   CalorificTables tables(app, [&] { return open; }, [&] { ++syncs; return false; });
   EXPECT_TRUE(tables.DataChanged());
   app.EMComp(2)->Index(2);
   EXPECT_FALSE(tables.DataChanged());
   // An open window writes itself back first: its C6+ split is stored before the count.
-  CalorificModel m(app, {}, false);
+  CalorificPresenter m(app, {}, false);
   m.Open();
   m.controls().c6Split = false;
   open = &m;
