@@ -101,10 +101,10 @@ struct SessionWorkbench {
                                        reactionInstrument, wizards, chromData, fileTransfer, exports}};
   workbench::control::LinkTransferInstrument transferLink{*instrument};
   // The user's part: the script ticks and confirms.
-  std::function<void(workbench::control::TransferDialog&)> user;
+  std::function<void(workbench::control::TransferPresenter&)> user;
   workbench::control::TransferCommands transfers{{transferLink, settings, extra.tables(), gui, messages,
                                          [] { return std::string("PGC 7"); },
-                                         [this](workbench::control::TransferDialog& d, const std::string&) { user(d); }}};
+                                         [this](workbench::control::TransferPresenter& d, const std::string&) { user(d); }}};
 };
 
 // No further windows; the component tables stood in.

@@ -3,7 +3,7 @@
 // the supply at its 9.0 V limit, channel 2 with a DMD detector, channel 4 not installed. Shared
 // by the offscreen widget tests and the window shown under Xvfb.
 #include "IInstrument.h"
-#include "StatusView.h"
+#include "StatusPresenter.h"
 
 namespace controltest {
 

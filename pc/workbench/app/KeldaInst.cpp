@@ -4,10 +4,10 @@
 #include "AboutBox.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
-#include "AppWizardView.h"
+#include "AppWizardDialog.h"
 #include "CalorificTables.h"
-#include "NormWindow.h"
-#include "CalorificWindow.h"
+#include "NormEditor.h"
+#include "CalorificEditor.h"
 #include "CaptionView.h"
 #include "ChromData.h"
 #include "ChromHeaderDialog.h"
@@ -81,7 +81,7 @@
 #include "SettingsStore.h"
 #include "StartStopWindows.h"
 #include "TransferCommands.h"
-#include "TransferWindow.h"
+#include "TransferDialog.h"
 #include "WaitPump.h"
 #include "WindowRegistry.h"
 #include "WorkspaceCommands.h"
@@ -314,9 +314,9 @@ int main(int argc, char** argv) {
   workbench::control::TransferCommands transfers(
       {transferLink, instSettings, componentTables, gui, boxes,
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-       [&](workbench::control::TransferDialog& d, const std::string& caption) {
+       [&](workbench::control::TransferPresenter& d, const std::string& caption) {
          workbench::HelpOnLoad("dlgUpDownload", nullptr, window, workbench::HelpFolder(link.AppPath()));
-         workbench::control::TransferWindow::Show(d, caption, branding.PicturePath(workbench::Branding::kInstrumentPicName),
+         workbench::control::TransferDialog::Show(d, caption, branding.PicturePath(workbench::Branding::kInstrumentPicName),
                                          &window);
        },
        &downloads});

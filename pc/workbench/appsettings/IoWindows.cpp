@@ -5,7 +5,7 @@
 #include "AnalogOutputsTable.h"
 #include "DigitalInputsTable.h"
 #include "GridLayout.h"
-#include "LcdWindow.h"
+#include "LcdEditor.h"
 #include "GridView.h"
 #include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
@@ -118,7 +118,7 @@ void IoWidget::resizeEvent(QResizeEvent* event) {
   if (grid_) grid_->Resized();
 }
 
-IoWindow::IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup)
+IoEditor::IoEditor(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup)
     : GridWindow(table->Kind(), clipboard, std::move(popup)), table_(std::move(table)), grid_(*table_) {
   AttachGrid(grid_);
   table_->SetPopup([this](const std::string& menu) { PopUp(menu); });
@@ -136,7 +136,7 @@ IoWindow::IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboar
   showSwitches();
 }
 
-IoWindow::~IoWindow() {
+IoEditor::~IoEditor() {
   grid_.Unload();
   if (!widget_) return;
   widget_->Detach();
@@ -144,20 +144,20 @@ IoWindow::~IoWindow() {
   if (!widget_->parent()) delete widget_.data();
 }
 
-void IoWindow::showSwitches() {
+void IoEditor::showSwitches() {
   if (!widget_) return;
   const std::vector<bool*> values = table_->SwitchValues();
   for (std::size_t i = 0; i < widget_->switches.size() && i < values.size(); ++i)
     widget_->switches[i]->setChecked(*values[i]);
 }
 
-void IoWindow::SetLUI() {
+void IoEditor::SetLUI() {
   table_->ShowProperties();
   showSwitches();
   grid_.SetLUI();
 }
 
-void IoWindow::Show() { workbench::ShowInFrame(*this, widget_); }
+void IoEditor::Show() { workbench::ShowInFrame(*this, widget_); }
 
 std::shared_ptr<workbench::EditorWindow> IoWindows::makeWindow(const workbench::WindowKind& row) {
   std::unique_ptr<IoTable> table;
@@ -169,13 +169,13 @@ std::shared_ptr<workbench::EditorWindow> IoWindows::makeWindow(const workbench::
     case FormKind::AppVerf: table = std::make_unique<VerificationTable>(p_.root, p_.gui); break;
     case FormKind::TimedRelays: table = std::make_unique<TimedRelaysTable>(p_.root, p_.gui, p_.io); break;
     default: {
-      auto lcd = std::make_shared<LcdWindow>(p_.root, p_.gui, p_.clipboard, p_.popup,
+      auto lcd = std::make_shared<LcdEditor>(p_.root, p_.gui, p_.clipboard, p_.popup,
                                              p_.timers ? p_.timers : workbench::QtTimerFactory());
       QWidget* widget = lcd->widget();
       return framed(std::move(lcd), widget, row);
     }
   }
-  auto window = std::make_shared<IoWindow>(std::move(table), p_.clipboard, p_.popup);
+  auto window = std::make_shared<IoEditor>(std::move(table), p_.clipboard, p_.popup);
   QWidget* widget = window->widget();
   return framed(std::move(window), widget, row);
 }

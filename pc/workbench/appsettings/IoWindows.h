@@ -2,7 +2,7 @@
 // The application's table windows on Qt as MDI children of the main window: analog outputs
 // (frmAppIO), alarms (frmAppAlarm) and verification checks (frmAppVerf), each with its settings and
 // table tabs; analog inputs (frmAppAnIn), digital inputs (frmAppDigIn) and timed relays
-// (frmAppTimedRelays) with the grid on the window; and the LCD table window (frmAppLUI, LcdWindow.h). Each is a grid window over its table; the window
+// (frmAppTimedRelays) with the grid on the window; and the LCD table window (frmAppLUI, LcdEditor.h). Each is a grid window over its table; the window
 // loads (fills) as it is made and unloads (writes back) as it goes.
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
@@ -59,11 +59,11 @@ class IoWidget : public QWidget {
   grid::PlainSizes plain_{5000, 3000};
 };
 
-class IoWindow : public grid::GridWindow {
+class IoEditor : public grid::GridWindow {
  public:
-  IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup);
+  IoEditor(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup);
   // Unloads: leaves the current cell, writes the grid and the settings tab's switches back.
-  ~IoWindow() override;
+  ~IoEditor() override;
 
   IoTable& Table() { return *table_; }
   grid::GridEditor& Grid() { return grid_; }

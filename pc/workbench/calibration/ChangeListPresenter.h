@@ -1,7 +1,7 @@
 #pragma once
 // dlgChangeList, "Remove Calibration Points List": the calibration points marked for removal, one
 // line per point in marking order, and the reverts of one mark or of all. The presenter holds the
-// lines and the selection; the widget (ChangeListDialog) shows them. While loaded it follows the
+// lines and the selection; the widget (ChangeListWindow) shows them. While loaded it follows the
 // program's change list through its events, hidden or not; unloading ends the subscription and
 // leaves the list as it is.
 #include "CalibChangeList.h"

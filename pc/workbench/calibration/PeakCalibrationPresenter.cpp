@@ -137,9 +137,9 @@ bool PeakCalibrationPresenter::PeakListPress(bool ctrl, bool shift, bool alt) {
   if (selected_ < 0) return false;
   const PeakListEntry& peak = peaks_[static_cast<std::size_t>(selected_)];
   const auto channelCalib = ports_.root.DMethCalib()->Channel(channel());
-  if (!channelCalib || !CalibPointEditor::CanOpen(peak.row)) return false;
+  if (!channelCalib || !CalibPointPresenter::CanOpen(peak.row)) return false;
   {
-    CalibPointEditor editor(*channelCalib, peak.row, peak.name);
+    CalibPointPresenter editor(*channelCalib, peak.row, peak.name);
     editor.SetRunning(workbench::RunGoing(ports_.root));
     if (ports_.runPointEditor) ports_.runPointEditor(editor);
     editor.GetLUI();

@@ -3,7 +3,7 @@
 // calibration objects, the peak list and its selection, the research-mode way to the point editor
 // and the download choice, and the unload order. The chart and the modal dialogs are ports.
 #include "CalibChangeList.h"
-#include "CalibPointEditor.h"
+#include "CalibPointPresenter.h"
 #include "CalibResultsGrid.h"
 #include "FormRecords.h"
 #include "IInstrument.h"
@@ -36,7 +36,7 @@ struct PeakCalibrationPorts {
   CalibChartPort& chart;
   std::function<void(bool gostOn)> gostChanged;
   // Shows the point editor modally; returns when the user closed it.
-  std::function<void(CalibPointEditor&)> runPointEditor;
+  std::function<void(CalibPointPresenter&)> runPointEditor;
   // Shows "Manually Add Calibration Data" modally; the code chosen (0 on Cancel).
   std::function<std::int16_t()> askDownloadChoice;
   // Told after every change of the calibration change list (the "Changelist" button follows it).

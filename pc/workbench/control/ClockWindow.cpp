@@ -12,7 +12,7 @@
 
 namespace workbench::control {
 
-ClockWidget::ClockWidget(ClockView& view, QWidget* parent) : QWidget(parent), view_(view) {
+ClockWidget::ClockWidget(ClockPresenter& view, QWidget* parent) : QWidget(parent), view_(view) {
   setObjectName(QStringLiteral("frmDateTime"));
   auto* outer = new QVBoxLayout(this);
   frame_ = new QGroupBox(QString::fromStdString(view_.FrameCaption()));

@@ -2,7 +2,7 @@
 // The instrument clock window (frmDateTime) on Qt: six boxes and the PC-time check box over the
 // clock view model; uploads and downloads go through CAutomationStatus's clock fields.
 #include "ChildWindows.h"
-#include "ClockView.h"
+#include "ClockPresenter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +18,7 @@ namespace workbench::control {
 
 class ClockWidget : public QWidget {
  public:
-  explicit ClockWidget(ClockView& view, QWidget* parent = nullptr);
+  explicit ClockWidget(ClockPresenter& view, QWidget* parent = nullptr);
   // The boxes and their enabled state from the view model.
   void Show();
   QLineEdit* box(ClockBox b) const { return boxes_[b]; }
@@ -26,7 +26,7 @@ class ClockWidget : public QWidget {
   QGroupBox* frame() const { return frame_; }
 
  private:
-  ClockView& view_;
+  ClockPresenter& view_;
   std::array<QLineEdit*, kClockBoxes> boxes_{};
   QCheckBox* check_ = nullptr;
   QGroupBox* frame_ = nullptr;
@@ -37,7 +37,7 @@ class ClockEditor : public EditorWindow {
   ClockEditor(const IInstrument& root, const DateTimeClock& clock, MessagePort& messages, std::string instrumentName);
   ~ClockEditor() override;
   ClockWidget* widget() const { return widget_; }
-  ClockView& view() { return view_; }
+  ClockPresenter& view() { return view_; }
 
   void SetLUI() override;
   std::int32_t GetLUI() override;
@@ -45,7 +45,7 @@ class ClockEditor : public EditorWindow {
 
  private:
   const IInstrument& root_;
-  ClockView view_;
+  ClockPresenter view_;
   QPointer<ClockWidget> widget_;
 };
 

@@ -205,17 +205,17 @@ void IoTestDialog::NotifyDigitalInputsRead(bool negated, std::int32_t result) {
   inputs->setVisible(test_.InputsVisible());
 }
 
-IoTestWindow::IoTestWindow(QWidget* owner, IoTest::Parts parts)
+IoTestEditor::IoTestEditor(QWidget* owner, IoTest::Parts parts)
     : EditorWindow(FormKind::IOTest), dialog_(std::make_unique<IoTestDialog>(owner, std::move(parts))) {}
 
 WindowTable IoTestDialogKinds(QWidget* owner, IoTest::Parts parts) {
   return {{FormKind::IOTest, "dlgIOTest", "Test I/O", 0, 0,
-           [owner, parts](const WindowKind&) { return std::make_shared<IoTestWindow>(owner, parts); }}};
+           [owner, parts](const WindowKind&) { return std::make_shared<IoTestEditor>(owner, parts); }}};
 }
 
 void RunIoTestDialog(ChildWindows& windows, const std::string& caption) {
   EditorWindow& w = windows.Load(FormKind::IOTest);
-  if (auto* io = dynamic_cast<IoTestWindow*>(&w)) {
+  if (auto* io = dynamic_cast<IoTestEditor*>(&w)) {
     io->dialog().setWindowTitle(QString::fromStdString(caption));
     io->dialog().exec();
   }

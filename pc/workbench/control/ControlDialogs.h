@@ -83,9 +83,9 @@ class IoTestDialog : public QDialog {
 };
 
 // The dialog as the registry holds it (kind IOTest) while the opener shows it.
-class IoTestWindow : public EditorWindow {
+class IoTestEditor : public EditorWindow {
  public:
-  IoTestWindow(QWidget* owner, IoTest::Parts parts);
+  IoTestEditor(QWidget* owner, IoTest::Parts parts);
   IoTestDialog& dialog() { return *dialog_; }
   void NotifyDigitalInputsRead(bool negated, std::int32_t result) override {
     dialog_->NotifyDigitalInputsRead(negated, result);

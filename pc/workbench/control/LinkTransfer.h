@@ -1,7 +1,7 @@
 #pragma once
 // The upload and download's port over one session's InstrumentLink root object.
 #include "IInstrument.h"
-#include "TransferDialog.h"
+#include "TransferPresenter.h"
 
 namespace workbench::control {
 

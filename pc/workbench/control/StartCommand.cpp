@@ -27,7 +27,7 @@ bool PrefixAccepted(const std::string& prefix) {
 void StartCommand::Run() {
   if (p_.session.getMethodFromForms) p_.session.getMethodFromForms();
   const auto calib = p_.session.root.DMethCalib();
-  StartDialog dialog(
+  StartPresenter dialog(
       p_.facts(), [&calib] { return calib->TotalCalibLevels(); },
       [&calib](std::int16_t n) { calib->TotalCalibLevels(n); }, p_.session.clock);
 
@@ -106,7 +106,7 @@ void StartCommand::markRunning(bool reprocessSingle) {
   if (p_.session.forceRunningMenus) p_.session.forceRunningMenus();
 }
 
-void StartCommand::act(const StartDialog& dialog) {
+void StartCommand::act(const StartPresenter& dialog) {
   const auto app = p_.session.root.DAppStatus();
   const EventData zero{std::int32_t{0}};
   // The end of every start the table marks: the event, the record's start flag, a fresh error list.
@@ -181,18 +181,18 @@ void StartCommand::curveAction() {
   // The record pads the text with blanks.
   const std::string action = Generic::StripNulls(p_.session.settings.StartRun().CalibCurveAction());
   const EventData zero{std::int32_t{0}};
-  const std::string level = StartDialog::kClearLevel;
-  if (action == StartDialog::kNoAction) return;
-  if (action == StartDialog::kClearRw) {
+  const std::string level = StartPresenter::kClearLevel;
+  if (action == StartPresenter::kNoAction) return;
+  if (action == StartPresenter::kClearRw) {
     p_.addEvent(evtResetRwAllPeaks, evMiddle, zero);
-  } else if (action == StartDialog::kClearAll) {
+  } else if (action == StartPresenter::kClearAll) {
     p_.addEvent(evtResetRwAllPeaks, evMiddle, zero);
     p_.addEvent(evtClearAllCalibLevels, evMiddle, zero);
   } else if (const auto at = action.find(level); at != std::string::npos) {
     const std::string digits = action.substr(at + level.size(), 3);
     p_.addEvent(evtClearOneCalibLevel, evMiddle,
                 EventData{static_cast<std::int32_t>(std::lround(std::strtod(digits.c_str(), nullptr)))});
-  } else if (action == StartDialog::kRemoveSinglePoints) {
+  } else if (action == StartPresenter::kRemoveSinglePoints) {
     removeSinglePoints();
   }
 }

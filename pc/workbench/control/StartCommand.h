@@ -7,7 +7,7 @@
 #include "DateTimeClock.h"
 #include "ErrorListPort.h"
 #include "MessagePort.h"
-#include "StartDialog.h"
+#include "StartPresenter.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,7 +52,7 @@ class StartCommand {
     // The dialog's facts (StartDialogFactsOf in the program).
     std::function<StartDialogFacts()> facts;
     // Shows the loaded and pre-set dialog modally; returns when it is hidden or closed.
-    std::function<void(StartDialog&)> showDialog;
+    std::function<void(StartPresenter&)> showDialog;
     // The calibration change list whose points "Remove Single Point List" sends.
     std::function<std::shared_ptr<calibration::CCalibChangeList>()> changeList;
   };
@@ -64,7 +64,7 @@ class StartCommand {
   void Run();
 
  private:
-  void act(const StartDialog& dialog);
+  void act(const StartPresenter& dialog);
   void markRunning(bool reprocessSingle);
   void log(const std::string& text) { p_.session.errorList.AddToErrorList(text, true); }
   bool streamSelectorUsable() const;

@@ -73,7 +73,7 @@ QFrame* separator() {
 
 }  // namespace
 
-StartDialogWindow::StartDialogWindow(StartDialog& model, QWidget* owner) : QDialog(owner), model_(model) {
+StartDialog::StartDialog(StartPresenter& model, QWidget* owner) : QDialog(owner), model_(model) {
   refreshing_ = true;  // filling the lists is no choice of the user
   setObjectName("dlgStartRun");
   setWindowTitle(tr("Start Automation"));
@@ -125,17 +125,17 @@ StartDialogWindow::StartDialogWindow(StartDialog& model, QWidget* owner) : QDial
   // Single run and its settings; the calibration frame reaches down beside the recalculation.
   pictureRow(4, label(tr("Single Run")), 0);
   streamLabel_ = label(tr("Stream Position:"), "lblhStream");
-  stream_ = list("cmbStream", &StartDialog::stream, &StartDialog::selectStream);
+  stream_ = list("cmbStream", &StartPresenter::stream, &StartPresenter::selectStream);
   grid->addWidget(streamLabel_, row, 2);
   grid->addWidget(stream_, row++, 3);
-  runType_ = list("cmbRunType", &StartDialog::runType, &StartDialog::selectRunType);
+  runType_ = list("cmbRunType", &StartPresenter::runType, &StartPresenter::selectRunType);
   grid->addWidget(label(tr("Sample type:")), row, 2);
   grid->addWidget(runType_, row++, 3);
   calib_ = new QGroupBox(tr("Calibration"));
   calib_->setObjectName("frmCalib");
   auto* calibGrid = new QGridLayout(calib_);
-  calLevel_ = list("cmbCalLevel", &StartDialog::calLevel, &StartDialog::selectCalLevel);
-  rfType_ = list("cmbRFCalcType", &StartDialog::rfCalcType, &StartDialog::selectRFCalcType);
+  calLevel_ = list("cmbCalLevel", &StartPresenter::calLevel, &StartPresenter::selectCalLevel);
+  rfType_ = list("cmbRFCalcType", &StartPresenter::rfCalcType, &StartPresenter::selectRFCalcType);
   calTypeLabel_ = label(tr("Type:"), "lblCalType");
   clearRF_ = new QCheckBox;
   clearRF_->setObjectName("chkClearRF");
@@ -159,7 +159,7 @@ StartDialogWindow::StartDialogWindow(StartDialog& model, QWidget* owner) : QDial
   pictureRow(1, blockLabels_[0], 0);
   pictureRow(2, blockLabels_[1], 2);
   ++row;
-  line_ = list("cmbLineNumber", &StartDialog::lineNumber, &StartDialog::selectLine);
+  line_ = list("cmbLineNumber", &StartPresenter::lineNumber, &StartPresenter::selectLine);
   pictureRow(3, blockLabels_[2], 0);
   grid->addWidget(blockLabels_[3], row, 2);
   grid->addWidget(line_, row++, 3);
@@ -175,7 +175,7 @@ StartDialogWindow::StartDialogWindow(StartDialog& model, QWidget* owner) : QDial
   curvePictureLabel_ = label(tr("Recalculate Calibration Curve"), "lblhButtonRecalcCurve");
   curveLabel_ = label(tr("Action:"), "lblhCurveAction");
   curveLabel_->setToolTip(curveTip);
-  curve_ = list("cmbCurveAction", &StartDialog::curveAction, &StartDialog::selectCurveAction);
+  curve_ = list("cmbCurveAction", &StartPresenter::curveAction, &StartPresenter::selectCurveAction);
   curve_->setToolTip(curveTip);
   pictureRow(8, curvePictureLabel_, 0);
   grid->addWidget(curveLabel_, row, 2);
@@ -201,8 +201,8 @@ StartDialogWindow::StartDialogWindow(StartDialog& model, QWidget* owner) : QDial
   refresh();
 }
 
-QComboBox* StartDialogWindow::list(const char* name, ChoiceList StartDialog::*member,
-                                   void (StartDialog::*select)(int)) {
+QComboBox* StartDialog::list(const char* name, ChoiceList StartPresenter::*member,
+                             void (StartPresenter::*select)(int)) {
   auto* box = new QComboBox;
   box->setObjectName(name);
   box->setEditable(false);
@@ -215,9 +215,9 @@ QComboBox* StartDialogWindow::list(const char* name, ChoiceList StartDialog::*me
   return box;
 }
 
-void StartDialogWindow::refresh() {
+void StartDialog::refresh() {
   refreshing_ = true;
-  const StartDialog& m = model_;
+  const StartPresenter& m = model_;
   const std::pair<QComboBox*, const ChoiceList*> lists[] = {{line_, &m.lineNumber}, {runType_, &m.runType},
                                                             {calLevel_, &m.calLevel}, {stream_, &m.stream},
                                                             {rfType_, &m.rfCalcType}, {curve_, &m.curveAction}};
@@ -245,7 +245,7 @@ void StartDialogWindow::refresh() {
   refreshing_ = false;
 }
 
-StopDialogWindow::StopDialogWindow(StopDialog::Places places, QWidget* owner) : QDialog(owner) {
+StopDialog::StopDialog(StopPresenter::Places places, QWidget* owner) : QDialog(owner) {
   setObjectName("dlgStopRun");
   setWindowTitle(tr("Stop Automation"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -266,13 +266,13 @@ StopDialogWindow::StopDialogWindow(StopDialog::Places places, QWidget* owner) : 
   setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 4 * bar);
   places.unload = [this] { QDialog::done(QDialog::Accepted); };
   places.focus = [this] { activateWindow(); };
-  model_ = std::make_unique<StopDialog>(std::move(places));
+  model_ = std::make_unique<StopPresenter>(std::move(places));
   connect(picture_, &QToolButton::clicked, this, [this] { model_->clickStop(); });
   // The bold title beside the picture is read as the button: it acts as the picture does.
   new LabelClick(title, [this] { picture_->click(); });
 }
 
-void StopDialogWindow::done(int result) {
+void StopDialog::done(int result) {
   model_->unloaded();
   QDialog::done(result);
 }
@@ -306,8 +306,8 @@ void StartStopCommands::Start() {
                                                                                   sample);
                         },
                         [&root] { return StartDialogFactsOf(root); },
-                        [this](StartDialog& model) {
-                          StartDialogWindow dialog(model, p_.owner);
+                        [this](StartPresenter& model) {
+                          StartDialog dialog(model, p_.owner);
                           if (p_.onLoad) p_.onLoad("dlgStartRun");
                           dialog.setWindowTitle(QObject::tr("Start"));
                           dialog.exec();
@@ -318,9 +318,9 @@ void StartStopCommands::Start() {
 
 void StartStopCommands::Stop() {
   StartSession& session = p_.session;
-  StopDialogWindow dialog({session.root, queueOf(session.root), p_.timers, nullptr, nullptr,
-                           [&session](const std::string& line) { session.errorList.AddToErrorList(line, false); },
-                           [&session](const std::string& text) {
+  StopDialog dialog({session.root, queueOf(session.root), p_.timers, nullptr, nullptr,
+                     [&session](const std::string& line) { session.errorList.AddToErrorList(line, false); },
+                     [&session](const std::string& text) {
                              session.messages.show(text, MsgButtons::OK, MsgIcon::Exclamation, "Stop Automation");
                            }},
                           p_.owner);

@@ -1,5 +1,5 @@
 #pragma once
-// The start and stop dialogs on Qt Widgets over their logic (StartDialog, StopDialog), and the
+// The start and stop dialogs on Qt Widgets over their logic (StartPresenter, StopPresenter), and the
 // Control menu's Start and Stop over InstrumentLink's session. Control names are object names
 // ("PicStart(4)", "cmbCalLevel", "picStopAutom").
 #include "DateTimeClock.h"
@@ -7,8 +7,8 @@
 #include "FrameTimer.h"
 #include "MessagePort.h"
 #include "StartCommand.h"
-#include "StartDialog.h"
-#include "StopDialog.h"
+#include "StartPresenter.h"
+#include "StopPresenter.h"
 
 #include <QDialog>
 
@@ -29,16 +29,16 @@ class QToolButton;
 
 namespace workbench::control {
 
-class StartDialogWindow : public QDialog {
+class StartDialog : public QDialog {
  public:
-  StartDialogWindow(StartDialog& model, QWidget* owner);
+  StartDialog(StartPresenter& model, QWidget* owner);
   QToolButton* picture(int selection) const { return pictures_[static_cast<std::size_t>(selection)]; }
 
  private:
   void refresh();
-  QComboBox* list(const char* name, ChoiceList StartDialog::*member, void (StartDialog::*select)(int));
+  QComboBox* list(const char* name, ChoiceList StartPresenter::*member, void (StartPresenter::*select)(int));
 
-  StartDialog& model_;
+  StartPresenter& model_;
   bool refreshing_ = false;
   std::array<QToolButton*, 9> pictures_{};
   QLineEdit *prefix_ = nullptr, *runs_ = nullptr, *export_ = nullptr;
@@ -51,9 +51,9 @@ class StartDialogWindow : public QDialog {
   std::array<QLabel*, 4> blockLabels_{};  // calibration block, verification block, single line, line#
 };
 
-class StopDialogWindow : public QDialog {
+class StopDialog : public QDialog {
  public:
-  StopDialogWindow(StopDialog::Places places, QWidget* owner);
+  StopDialog(StopPresenter::Places places, QWidget* owner);
   QToolButton* picture() const { return picture_; }
 
  protected:
@@ -61,7 +61,7 @@ class StopDialogWindow : public QDialog {
 
  private:
   QToolButton* picture_ = nullptr;
-  std::unique_ptr<StopDialog> model_;
+  std::unique_ptr<StopPresenter> model_;
 };
 
 // Control, Start and Control, Stop.

@@ -1,8 +1,8 @@
 #pragma once
 // The status and clock windows' inputs read from InstrumentLink's shared objects, and the clock
 // written back to them.
-#include "ClockView.h"
-#include "StatusView.h"
+#include "ClockPresenter.h"
+#include "StatusPresenter.h"
 
 class IInstrument;
 

@@ -177,7 +177,7 @@ StatusWidget::StatusWidget(QWidget* parent) : QWidget(parent) {
   tabs_->addTab(scrolled(enhanced), QStringLiteral("Enhanced"));
 }
 
-void StatusWidget::Apply(const StatusView& view) {
+void StatusWidget::Apply(const StatusPresenter& view) {
   research_->setVisible(view.ResearchVisible());
   for (const auto& [name, state] : view.Labels()) {
     const auto it = labels_.find(name);

@@ -2,7 +2,7 @@
 // The instrument status window (frmInstrumentStatus) on Qt: labels named as the view model's keys,
 // written only where the view model changed them.
 #include "ChildWindows.h"
-#include "StatusView.h"
+#include "StatusPresenter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +21,7 @@ class StatusWidget : public QWidget {
  public:
   explicit StatusWidget(QWidget* parent = nullptr);
   // The labels whose state differs from what they show; the research frame's visibility.
-  void Apply(const StatusView& view);
+  void Apply(const StatusPresenter& view);
   QLabel* label(const std::string& name) const;
   QTabWidget* tabs() const { return tabs_; }
   // Label writes since the window was made (for the benchmark and tests).
@@ -41,14 +41,14 @@ class StatusEditor : public EditorWindow {
   StatusEditor(const IInstrument& root, std::ostream* log);
   ~StatusEditor() override;
   StatusWidget* widget() const { return widget_; }
-  const StatusView& view() const { return view_; }
+  const StatusPresenter& view() const { return view_; }
 
   void SetDeviceStatus(std::int32_t lResult) override;
   void Show() override;
 
  private:
   const IInstrument& root_;
-  StatusView view_;
+  StatusPresenter view_;
   QPointer<StatusWidget> widget_;
 };
 

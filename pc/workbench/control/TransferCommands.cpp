@@ -35,7 +35,7 @@ const BoxOperation kOperations[] = {
 bool Flag(VariantBool value) { return static_cast<bool>(value); }
 
 // Boxes 0-6 and 11 from the remembered flags; the others unchecked.
-void Preset(TransferDialog& dialog, const CUploadDownload& remembered) {
+void Preset(TransferPresenter& dialog, const CUploadDownload& remembered) {
   const bool flags[kTransferBoxCount] = {Flag(remembered.InstMethod()),      Flag(remembered.Application()),
                                          Flag(remembered.Automation()),      Flag(remembered.SiteInfo()),
                                          Flag(remembered.ModbusConvTable()), Flag(remembered.FTPClient()),
@@ -45,7 +45,7 @@ void Preset(TransferDialog& dialog, const CUploadDownload& remembered) {
   for (int i = 0; i < kTransferBoxCount; ++i) dialog.setBox(i, flags[i], true);
 }
 
-void Lock(TransferDialog& dialog, std::initializer_list<int> boxes) {
+void Lock(TransferPresenter& dialog, std::initializer_list<int> boxes) {
   for (const int b : boxes) dialog.lock(b);
 }
 
@@ -72,7 +72,7 @@ bool TransferCommands::Run(const std::string& control) {
   return false;
 }
 
-void TransferCommands::PresetUpload(TransferDialog& dialog) const {
+void TransferCommands::PresetUpload(TransferPresenter& dialog) const {
   Preset(dialog, p_.settings.Upload());
   if (p_.link.AppRunMode() == armService) Lock(dialog, {1, 4, 5, 6, 11});
   if (p_.link.NoUsbStorage()) dialog.lock(kTransferUsb);
@@ -90,7 +90,7 @@ void TransferCommands::PresetUpload(TransferDialog& dialog) const {
   }
 }
 
-void TransferCommands::PresetDownload(TransferDialog& dialog) const {
+void TransferCommands::PresetDownload(TransferPresenter& dialog) const {
   Preset(dialog, p_.settings.Download());
   Lock(dialog, {8, 9, 10});
   dialog.solutionVisible = p_.link.MultiSolutions();
@@ -108,20 +108,20 @@ void TransferCommands::PresetDownload(TransferDialog& dialog) const {
 }
 
 void TransferCommands::Upload() {
-  TransferDialog dialog(p_.link, p_.messages, true);
+  TransferPresenter dialog(p_.link, p_.messages, true);
   PresetUpload(dialog);
   p_.show(dialog, "Upload from " + p_.instrumentName());
   if (dialog.ok()) QueueUpload(dialog);
 }
 
 void TransferCommands::Download() {
-  TransferDialog dialog(p_.link, p_.messages, false);
+  TransferPresenter dialog(p_.link, p_.messages, false);
   PresetDownload(dialog);
   p_.show(dialog, "Download to " + p_.instrumentName());
   if (dialog.ok()) QueueDownload(dialog);
 }
 
-void TransferCommands::QueueUpload(const TransferDialog& dialog) {
+void TransferCommands::QueueUpload(const TransferPresenter& dialog) {
   CUploadDownload& flags = p_.settings.Upload();
   ClearFlags(flags);
   auto queue = [&](const BoxOperation& op, const EventData& data) {
@@ -161,7 +161,7 @@ bool TransferCommands::applicationAccepted() {
   return true;
 }
 
-std::string TransferCommands::Clears(const TransferDialog& dialog) const {
+std::string TransferCommands::Clears(const TransferPresenter& dialog) const {
   const bool method = dialog.box(kTransferMethod).checked;
   const bool application = dialog.box(kTransferApplication).checked;
   if (!method && !application) return "";
@@ -177,7 +177,7 @@ std::string TransferCommands::Clears(const TransferDialog& dialog) const {
   return lines;
 }
 
-void TransferCommands::QueueDownload(const TransferDialog& dialog) {
+void TransferCommands::QueueDownload(const TransferPresenter& dialog) {
   const std::string clears = Clears(dialog);
   if (!clears.empty()) {
     std::string question = kClearsQuestion;

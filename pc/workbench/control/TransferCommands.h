@@ -7,7 +7,7 @@
 #include "DownloadBatch.h"
 #include "InstSettings.h"
 #include "MessagePort.h"
-#include "TransferDialog.h"
+#include "TransferPresenter.h"
 
 #include <functional>
 #include <string>
@@ -30,8 +30,8 @@ class TransferCommands {
     // The branding library's instrument name, for the caption.
     std::function<std::string()> instrumentName;
     // Shows the pre-set dialog modally under this caption; it returns once the dialog was confirmed
-    // (TransferDialog::ok) or cancelled.
-    std::function<void(TransferDialog&, const std::string& caption)> show;
+    // (TransferPresenter::ok) or cancelled.
+    std::function<void(TransferPresenter&, const std::string& caption)> show;
     // Told what each Download queued, so that a failure can name what was and was not sent.
     DownloadBatch* downloads = nullptr;
   };
@@ -44,15 +44,15 @@ class TransferCommands {
   void Download();
 
   // The dialog as the command pre-sets and locks it before showing it.
-  void PresetUpload(TransferDialog& dialog) const;
-  void PresetDownload(TransferDialog& dialog) const;
+  void PresetUpload(TransferPresenter& dialog) const;
+  void PresetDownload(TransferPresenter& dialog) const;
   // What a method or application download chosen in the dialog would clear on the analyser, one
   // line each; empty when nothing.
-  std::string Clears(const TransferDialog& dialog) const;
+  std::string Clears(const TransferPresenter& dialog) const;
   // What a confirmed dialog queues. A download that would clear the analyser's method or its
   // normalisation or energy components asks first (default No); No queues nothing.
-  void QueueUpload(const TransferDialog& dialog);
-  void QueueDownload(const TransferDialog& dialog);
+  void QueueUpload(const TransferPresenter& dialog);
+  void QueueDownload(const TransferPresenter& dialog);
 
  private:
   // The gas-quality checks before an application download; false (a message shown) refuses it.

@@ -1,122 +1,144 @@
 #include "TransferDialog.h"
 
-#include "GenericNumber.h"
-#include "WindowFrame.h"
+#include "CodePageText.h"
 
-#include <cmath>
-#include <limits>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace workbench::control {
 
-namespace {
+TransferDialog::TransferDialog(TransferPresenter& dialog, const std::string& caption,
+                               const std::string& instrumentPicture, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      d_(dialog) {
+  setObjectName("dlgUpDownload");
+  setWindowTitle(QString::fromStdString(caption));
+  const QIcon arrow =
+      style()->standardIcon(d_.upload() ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown);
+  setWindowIcon(arrow);
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
-const std::array<const char*, kTransferBoxCount>& TransferCaptions() {
-  static const std::array<const char*, kTransferBoxCount> captions = {
-      "Method",          "Application",    "Sequence",    "Site Information",    "Modbus Settings", "FTP Service",
-      "Chromatogram data", "Real Time Clock", "Sample Results", "Diagnostics", "Last Stream Results", "USB Storage"};
-  return captions;
-}
-
-const std::array<int, kTransferBoxCount>& TransferScreenOrder() {
-  static const std::array<int, kTransferBoxCount> order = {0, 1, 2, 3, 4, 5, 6, 7, 11, 8, 10, 9};
-  return order;
-}
-
-std::uint8_t SlotNumberOf(const std::string& entry) {
-  // The digits before the full stop only: a name that starts with a number is no part of the slot.
-  int number = 0;
-  for (const char c : entry) {
-    if (c < '0' || c > '9' || number > 255) break;
-    number = number * 10 + (c - '0');
-  }
-  return number > 255 ? 0 : static_cast<std::uint8_t>(number);
-}
-
-bool StreamNumberOf(const std::string& text, std::int16_t& stream) {
-  const double value = WorkbenchGeneric::LeadingNumber(WorkbenchGeneric::CellValue{text});
-  // Rounded first: 32767.4 still fits, 32767.5 goes to 32768 and does not.
-  if (!std::isfinite(value) || std::fabs(value) > 1e9) return false;
-  const std::int32_t rounded = RoundHalfEven(value);
-  if (rounded < std::numeric_limits<std::int16_t>::min() || rounded > std::numeric_limits<std::int16_t>::max())
-    return false;
-  stream = static_cast<std::int16_t>(rounded);
-  return true;
-}
-
-double C6SplitSum(const double (&values)[4]) {
-  long double sum = 0;
-  for (const double v : values) sum += v;
-  return static_cast<double>(sum);
-}
-
-TransferDialog::TransferDialog(TransferInstrument& link, MessagePort& messages, bool upload)
-    : link_(link), messages_(messages), upload_(upload) {
-  if (link_.MultiSolutions()) link_.UploadSlotNameList();
-}
-
-void TransferDialog::ClickSolution(bool checked) {
-  solutionChecked = checked;
-  slotVisible_ = checked;
-  nameVisible_ = !upload_ && slotVisible_;
-  if (slotVisible_) {
-    slots_.clear();
-    slotIndex_ = -1;
-    for (std::int16_t n = 1; n <= 9; ++n) {
-      const std::string slotName = link_.SlotName(n);
-      if (upload_ && slotName.find("--") != std::string::npos) continue;
-      slots_.push_back(std::to_string(n) + "." + slotName);
+  auto* choices = new QGridLayout;
+  solution_ = new QCheckBox("Solution");
+  solution_->setObjectName("solutionCheck");
+  slot_ = new QComboBox;
+  slot_->setObjectName("cmbSlot");
+  name_ = new QLineEdit;
+  name_->setObjectName("txtSolution");
+  name_->setMaxLength(20);
+  grid::KeepToCodePage(*name_);  // the analyser keeps the name in the code page
+  choices->addWidget(solution_, 0, 0);
+  choices->addWidget(slot_, 0, 1);
+  choices->addWidget(name_, 1, 1);
+  int row = 2;
+  for (const int i : TransferScreenOrder()) {
+    auto* box = new QCheckBox(TransferCaptions()[i]);
+    box->setObjectName(QString("chkTransfer_%1").arg(i));
+    boxes_[i] = box;
+    choices->addWidget(box, row, 0);
+    if (i == kTransferStreamResults) {
+      streamFrame_ = new QWidget;
+      streamFrame_->setObjectName("frmStreamRslt");
+      auto* frame = new QHBoxLayout(streamFrame_);
+      frame->setContentsMargins(0, 0, 0, 0);
+      auto* label = new QLabel("Stream:");
+      label->setObjectName("lblhStream");
+      stream_ = new QLineEdit(QString::fromStdString(d_.streamText));
+      stream_->setObjectName("txtStream");
+      frame->addWidget(label);
+      frame->addWidget(stream_);
+      choices->addWidget(streamFrame_, row, 1);
     }
-    if (!upload_) name = link_.SlotName(1);
-    if (!slots_.empty()) ClickSlot(0);
+    connect(box, &QCheckBox::clicked, this, [this, i](bool checked) {
+      d_.ClickBox(i, checked);
+      refresh();
+    });
+    ++row;
   }
-  if (link_.AutomationRunMode() != 0) return;
-  if (checked) {
-    boxes_[kTransferMethod] = {true, false};
-    boxes_[kTransferApplication] = {true, false};
-  } else {
-    boxes_[kTransferMethod].enabled = true;
-    boxes_[kTransferApplication].enabled = true;
-  }
+  connect(solution_, &QCheckBox::clicked, this, [this](bool checked) {
+    d_.ClickSolution(checked);
+    refresh();
+  });
+  // Typed text goes to the presenter at once, so that a refresh after another click keeps it.
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { d_.name = text.toStdString(); });
+  connect(stream_, &QLineEdit::textEdited, this, [this](const QString& text) { d_.streamText = text.toStdString(); });
+  connect(slot_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    d_.ClickSlot(index);
+    refresh();
+  });
+
+  auto* side = new QVBoxLayout;
+  auto* direction = new QLabel;
+  direction->setObjectName(d_.upload() ? "picUpload" : "picDownload");
+  direction->setPixmap(arrow.pixmap(32, 32));
+  side->addWidget(direction);
+  picture_ = new QLabel;
+  picture_->setObjectName("picFerrimontGC");
+  const QPixmap instrument(QString::fromStdString(instrumentPicture));
+  if (!instrument.isNull()) picture_->setPixmap(instrument);
+  picture_->setVisible(!instrument.isNull());
+  side->addWidget(picture_);
+  side->addStretch();
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("OKButton");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelButton");
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { confirm(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  side->addWidget(buttons);
+
+  auto* top = new QHBoxLayout(this);
+  top->addLayout(choices);
+  top->addLayout(side);
+  // Fixed, but following what is shown: the slot list and the stream frame come and go.
+  top->setSizeConstraint(QLayout::SetFixedSize);
+  refresh();
 }
 
-void TransferDialog::ClickSlot(int index) {
-  if (index < 0 || index >= static_cast<int>(slots_.size())) return;
-  slotIndex_ = index;
-  if (!nameVisible_) return;
-  const std::string slotName = Trimmed(link_.SlotName(static_cast<std::int16_t>(index + 1)));
-  name = slotName.rfind("--", 0) == 0 ? "" : slotName;
-}
-
-void TransferDialog::ClickBox(int index, bool checked) {
-  boxes_.at(index).checked = checked;
-  if (index == kTransferStreamResults) streamVisible_ = checked;
-}
-
-bool TransferDialog::Confirm() {
-  if (slotVisible_) {
-    const std::string trimmed = Trimmed(name);
-    if (!upload_ && (trimmed.empty() || trimmed == "--")) {
-      messages_.show(kInvalidSolutionName, MsgButtons::OK, MsgIcon::None, "");
-      return false;
-    }
-    // Without a used slot there is nothing to make current; slot 0 is no slot.
-    if (upload_ && slots_.empty()) {
-      messages_.show(kNoSlotSelected, MsgButtons::OK, MsgIcon::None, "");
-      return false;
-    }
-    link_.SetSlot(slotIndex_ >= 0 ? SlotNumberOf(slots_[slotIndex_]) : 0);
-    if (!upload_) link_.SetSlotName(trimmed);
+void TransferDialog::refresh() {
+  solution_->setVisible(d_.solutionVisible);
+  solution_->setChecked(d_.solutionChecked);
+  solution_->setEnabled(d_.solutionEnabled);
+  slot_->setVisible(d_.slotVisible());
+  name_->setVisible(d_.nameVisible());
+  // The list is filled anew on each click of Solution; the same entries are kept as they are.
+  QStringList entries;
+  for (const std::string& e : d_.slotEntries()) entries << QString::fromStdString(e);
+  QStringList shown;
+  for (int i = 0; i < slot_->count(); ++i) shown << slot_->itemText(i);
+  if (entries != shown) {
+    slot_->clear();
+    slot_->addItems(entries);
   }
-  ok_ = true;
-  return true;
+  slot_->setCurrentIndex(d_.slotIndex());
+  if (name_->text().toStdString() != d_.name) name_->setText(QString::fromStdString(d_.name));
+  for (int i = 0; i < kTransferBoxCount; ++i) {
+    boxes_[i]->setChecked(d_.box(i).checked);
+    boxes_[i]->setEnabled(d_.box(i).enabled);
+  }
+  streamFrame_->setVisible(d_.streamVisible());
+}
+
+void TransferDialog::confirm() {
+  d_.name = name_->text().toStdString();
+  d_.streamText = stream_->text().toStdString();
+  if (d_.Confirm()) accept();
+}
+
+void TransferDialog::Show(TransferPresenter& dialog, const std::string& caption, const std::string& instrumentPicture,
+                          QWidget* parent) {
+  TransferDialog window(dialog, caption, instrumentPicture, parent);
+  if (parent) window.move(parent->geometry().center() - window.rect().center());
+  window.exec();
 }
 
 }  // namespace workbench::control

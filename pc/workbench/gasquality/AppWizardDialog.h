@@ -1,49 +1,45 @@
 #pragma once
-// The application wizard dialog without a display: one selected option per group, the check
-// boxes, the owner's choice of the GOST 31369 option, and OK and Cancel. The dialog on Qt mirrors
-// these values and calls Ok or Cancel.
-#include "AppWizard.h"
-#include "MainModule.h"
+// The application wizard dialog on Qt: a fixed dialog over an AppWizardPresenter, OK and Cancel at the
+// top right, eight sections under grey headings. OK reads the controls into the dialog's values and
+// applies them; Cancel and the close box change nothing.
+#include "AppWizardPresenter.h"
 
-#include <cstdint>
+#include <QDialog>
+
+#include <functional>
 #include <string>
 #include <vector>
 
+class QCheckBox;
+class QRadioButton;
+
 namespace workbench::gasquality {
 
-class AppWizardDialog {
+class AppWizardDialog : public QDialog {
  public:
-  static constexpr const char* kCaption = "Application Wizard";
-  static constexpr const char* kGostOwner = workbench::MainModule::kBrandedOwner;
-  static constexpr std::int16_t kGost31369 = 6;
-  static constexpr int kHelpTopic = 152;
-
-  explicit AppWizardDialog(AppWizard& wizard) : wizard_(wizard) {}
-
-  // The registry's Owner value (the default owner when it cannot be read): "GOST 31369" is shown
-  // for the branded owner only, spelt exactly.
-  void SetOwnerChoices(const std::string& owner) { gostShown_ = owner == kGostOwner; }
-  bool gostShown() const { return gostShown_; }
-  // The energy-meter codes the dialog shows, in their rows: erase and skip; five templates; five
-  // more; "ISO 15-0" under "ISO 15-15".
-  std::vector<std::vector<std::int16_t>> EnergyMeterRows() const;
-
-  // Every group starts on "Skip" and every box clear.
-  std::int16_t norm = 1, energyMeter = 1, verification = 1, alarms = 1, analogOutputs = 1, timedRelays = 1,
-               localDisplay = 1;
-  bool streamSelection = false, injection = false;
-  bool remoteCalibration = false, remoteVerification = false, remoteSeqLine = false, externalDevice = false;
-
-  AppWizardChoices ReadChoices() const;
-  // Applies the choices, then bOK.
-  void Ok();
-  void Cancel() { bOK = false; }
-
-  bool bOK = false;
+  AppWizardDialog(AppWizardPresenter& dialog, QWidget* owner);
 
  private:
-  AppWizard& wizard_;
-  bool gostShown_ = false;
+  void readValues();
+
+  AppWizardPresenter& d_;
+  // Each group's buttons with the code they stand for.
+  struct Option {
+    QRadioButton* button;
+    std::int16_t code;
+  };
+  std::vector<Option> norm_, energyMeter_, verification_, alarms_, analogOutputs_, timedRelays_, localDisplay_;
+  QCheckBox* streamSelection_ = nullptr;
+  QCheckBox* injection_ = nullptr;
+  QCheckBox* remoteCal_ = nullptr;
+  QCheckBox* remoteVerf_ = nullptr;
+  QCheckBox* remoteSeqLine_ = nullptr;
+  QCheckBox* extDevice_ = nullptr;
 };
+
+// File > Application > Wizard: `onLoad` (the help topic) as the dialog loads, the owner's choices,
+// the dialog shown modally over `parent`; true after OK.
+bool RunAppWizard(AppWizard& wizard, const std::string& registryOwner, QWidget* parent,
+                  const std::function<void()>& onLoad);
 
 }  // namespace workbench::gasquality

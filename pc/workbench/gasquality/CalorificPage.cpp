@@ -37,7 +37,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* CalorificPage::label(const char* text) { return new QLabel(QString::fromUtf8(text), this); }
 
-CalorificPage::CalorificPage(CalorificModel& model, workbench::MessagePort& messages, QWidget* parent)
+CalorificPage::CalorificPage(CalorificPresenter& model, workbench::MessagePort& messages, QWidget* parent)
     : QWidget(parent), model_(model), messages_(messages) {
   auto* top = new QVBoxLayout(this);
   top->addWidget(label("Calculation Method"));

@@ -1,7 +1,7 @@
 #pragma once
 // The "Calculation Method" tab of the calorific power window on Qt: the controls mirror the model's
 // `Controls`; what shows follows the model's layout.
-#include "CalorificModel.h"
+#include "CalorificPresenter.h"
 #include "MessagePort.h"
 
 #include <QWidget>
@@ -22,7 +22,7 @@ namespace workbench::gasquality {
 
 class CalorificPage : public QWidget {
  public:
-  CalorificPage(CalorificModel& model, workbench::MessagePort& messages, QWidget* parent = nullptr);
+  CalorificPage(CalorificPresenter& model, workbench::MessagePort& messages, QWidget* parent = nullptr);
   // From the model into the controls, and back.
   void Show();
   void Read();
@@ -50,7 +50,7 @@ class CalorificPage : public QWidget {
   void choose(std::int16_t code);
   void notify();
 
-  CalorificModel& model_;
+  CalorificPresenter& model_;
   workbench::MessagePort& messages_;
   bool showing_ = false;
   std::map<std::int16_t, QRadioButton*> options_;

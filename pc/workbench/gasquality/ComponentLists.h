@@ -3,7 +3,7 @@
 // of the table's editor, the component types, the channel and component boxes of the C6+ sum and of
 // the component by difference, and the two C6+ exclusion lists.
 #include "AnyApp.h"
-#include "CalorificModel.h"
+#include "CalorificPresenter.h"
 
 #include <array>
 #include <functional>

@@ -4,7 +4,7 @@
 // wrote, by index for older ones), the columns of the calculation method, and the cell and row
 // stores back into the records.
 #include "AnyApp.h"
-#include "CalorificModel.h"
+#include "CalorificPresenter.h"
 #include "ComponentColumns.h"
 #include "GridEditor.h"
 

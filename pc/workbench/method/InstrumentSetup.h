@@ -35,9 +35,9 @@ struct MethodObjects {
 MethodObjects MethodObjectsOf(const IInstrument& root);
 
 // What the window draws on: the Qt window, or a recording fake.
-class SetupView {
+class SetupPort {
  public:
-  virtual ~SetupView() = default;
+  virtual ~SetupPort() = default;
   // The form changed: show it again.
   virtual void Refresh() = 0;
   // The keyboard focus into a text box (the tab is not switched).
@@ -59,7 +59,7 @@ class InstrumentSetup {
     std::function<void()> markModified = nullptr;
   };
   explicit InstrumentSetup(Ports ports);
-  void setView(SetupView* view) { view_ = view; }
+  void setView(SetupPort* view) { view_ = view; }
 
   // One-time set-up at load: sensitivity lists, research frames, the invert-signal layout.
   void InitControls();
@@ -123,7 +123,7 @@ class InstrumentSetup {
   void touch();
 
   Ports p_;
-  SetupView* view_ = nullptr;
+  SetupPort* view_ = nullptr;
   SetupForm form_;
   bool ready_ = false;
   bool statusMarked_ = false;

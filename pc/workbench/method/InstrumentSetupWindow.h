@@ -25,7 +25,7 @@ class QTabWidget;
 
 namespace workbench::method {
 
-class InstrumentSetupWindow : public QScrollArea, public SetupView {
+class InstrumentSetupWindow : public QScrollArea, public SetupPort {
  public:
   explicit InstrumentSetupWindow(InstrumentSetup& presenter, QWidget* parent = nullptr);
   // The presenter goes first: no edit reaches it afterwards.

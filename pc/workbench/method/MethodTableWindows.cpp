@@ -35,7 +35,7 @@ class ResizeCommit : public QObject {
 
 }  // namespace
 
-MethodTableWindow::MethodTableWindow(FormKind kind, const IInstrument& root, CAppStatusGUI& gui,
+MethodTableEditor::MethodTableEditor(FormKind kind, const IInstrument& root, CAppStatusGUI& gui,
                                      grid::ClipboardPort& clipboard, PopupPort popup, const TableMaker& make)
     : GridWindow(kind, clipboard, std::move(popup)) {
   widget_ = new QWidget;
@@ -57,7 +57,7 @@ MethodTableWindow::MethodTableWindow(FormKind kind, const IInstrument& root, CAp
   widget_->installEventFilter(resizeCommit_);
 }
 
-MethodTableWindow::~MethodTableWindow() {
+MethodTableEditor::~MethodTableEditor() {
   table_->Unload();
   // The sub-window and its widgets go later than the grid core: nothing of them may reach it.
   delete view_.data();
@@ -66,7 +66,7 @@ MethodTableWindow::~MethodTableWindow() {
   if (widget_ && !widget_->parent()) delete widget_.data();
 }
 
-void MethodTableWindow::Show() { ShowInFrame(*this, widget_); }
+void MethodTableEditor::Show() { ShowInFrame(*this, widget_); }
 
 MethodTableWindows::MethodTableWindows(Places places, WindowRegistry& registry) : p_(places), registry_(registry) {
   AddTable(
@@ -77,7 +77,7 @@ MethodTableWindows::MethodTableWindows(Places places, WindowRegistry& registry) 
       kPeaksWidth, kPeaksHeight);
 }
 
-void MethodTableWindows::AddTable(FormKind kind, MethodTableWindow::TableMaker make, double widthTwips,
+void MethodTableWindows::AddTable(FormKind kind, MethodTableEditor::TableMaker make, double widthTwips,
                                   double heightTwips) {
   tables_[kind] = Table{std::move(make), widthTwips, heightTwips};
 }
@@ -93,7 +93,7 @@ WindowTable MethodTableWindows::Kinds() {
 std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(const WindowKind& row) {
   const Table& made = tables_.at(row.kind);
   auto popup = [this](EditorWindow& window, const std::string&) { registry_.RightClick(window, 0); };
-  auto window = std::make_shared<MethodTableWindow>(row.kind, p_.root, p_.gui, clipboard_, popup, made.make);
+  auto window = std::make_shared<MethodTableEditor>(row.kind, p_.root, p_.gui, clipboard_, popup, made.make);
   std::weak_ptr<EditorWindow> weak = window;
   const QString title = window->Widget()->windowTitle();
   PutInMdiFrame(*window, p_.main, window->Widget(), row.form, title, [this, weak] {

@@ -21,13 +21,13 @@ class MainWindow;
 
 namespace workbench::method {
 
-class MethodTableWindow : public grid::GridWindow {
+class MethodTableEditor : public grid::GridWindow {
  public:
   using TableMaker = std::function<std::unique_ptr<MethodTableGrid>(MethodTablePorts)>;
-  MethodTableWindow(FormKind kind, const IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard,
+  MethodTableEditor(FormKind kind, const IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard,
                     PopupPort popup, const TableMaker& make);
   // Unloading commits the open editor and writes the grid back.
-  ~MethodTableWindow() override;
+  ~MethodTableEditor() override;
 
   MethodTableGrid& Table() { return *table_; }
   QWidget* Widget() const { return widget_; }
@@ -54,7 +54,7 @@ class MethodTableWindows {
   // The windows close through `registry` and pass their right press to it (ChildForm, then the popup).
   MethodTableWindows(Places places, WindowRegistry& registry);
   // A table window of one more kind: its grid, and its size as it loads in twips.
-  void AddTable(FormKind kind, MethodTableWindow::TableMaker make, double widthTwips, double heightTwips);
+  void AddTable(FormKind kind, MethodTableEditor::TableMaker make, double widthTwips, double heightTwips);
 
   // The tables' kinds; each window's caption names its channel, so the rows give none.
   WindowTable Kinds();
@@ -66,7 +66,7 @@ class MethodTableWindows {
   WindowRegistry& registry_;
   grid::QtClipboardPort clipboard_;
   struct Table {
-    MethodTableWindow::TableMaker make;
+    MethodTableEditor::TableMaker make;
     double widthTwips;
     double heightTwips;
   };

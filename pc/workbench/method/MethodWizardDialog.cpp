@@ -17,7 +17,7 @@ struct RowText {
   const char* label;
   const char* boxes;
 };
-const RowText kRows[MethodWizardForm::kRows] = {
+const RowText kRows[MethodWizardPresenter::kRows] = {
     {"Default Instrument Settings:", "chkInstSettings"},
     {"Default Integration Events:", "chkIntEvents"},
     {"Peak Identification table generated from sample results:", "chkPkTable"},
@@ -30,7 +30,7 @@ QString indexed(const char* name, int index) {
 
 }  // namespace
 
-MethodWizardDialog::MethodWizardDialog(MethodWizardForm& form, QWidget* owner)
+MethodWizardDialog::MethodWizardDialog(MethodWizardPresenter& form, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       form_(form) {
@@ -47,11 +47,11 @@ MethodWizardDialog::MethodWizardDialog(MethodWizardForm& form, QWidget* owner)
   underlined.setUnderline(true);
   heading->setFont(underlined);
   grid->addWidget(heading, 0, 0);
-  for (int r = 0; r < MethodWizardForm::kRows; ++r) {
+  for (int r = 0; r < MethodWizardPresenter::kRows; ++r) {
     auto* label = new QLabel(tr(kRows[r].label), this);
     grid->addWidget(label, r + 1, 0);
   }
-  for (int c = 1; c <= MethodWizardForm::kChannels; ++c) {
+  for (int c = 1; c <= MethodWizardPresenter::kChannels; ++c) {
     // One borderless frame per channel column, headed by its label.
     auto* column = new QFrame(this);
     column->setObjectName(indexed("frmChan", c - 1));
@@ -61,18 +61,18 @@ MethodWizardDialog::MethodWizardDialog(MethodWizardForm& form, QWidget* owner)
     label->setAlignment(Qt::AlignCenter);
     lblChan_[static_cast<std::size_t>(c - 1)] = label;
     grid->addWidget(label, 0, c, Qt::AlignCenter);
-    for (int r = 0; r < MethodWizardForm::kRows; ++r) {
+    for (int r = 0; r < MethodWizardPresenter::kRows; ++r) {
       auto* b = new QCheckBox(this);
       b->setObjectName(indexed(kRows[r].boxes, c - 1));
       boxes_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c - 1)] = b;
       grid->addWidget(b, r + 1, c, Qt::AlignCenter);
-      const auto row = static_cast<MethodWizardForm::Row>(r);
+      const auto row = static_cast<MethodWizardPresenter::Row>(r);
       connect(b, &QCheckBox::toggled, this, [this, row, c](bool checked) {
         form_.Tick(row, c, checked);
         refresh();
       });
     }
-    grid->addWidget(column, 1, c, MethodWizardForm::kRows, 1);
+    grid->addWidget(column, 1, c, MethodWizardPresenter::kRows, 1);
     column->lower();
   }
 
@@ -102,15 +102,15 @@ MethodWizardDialog::MethodWizardDialog(MethodWizardForm& form, QWidget* owner)
   refresh();
 }
 
-QCheckBox* MethodWizardDialog::box(MethodWizardForm::Row row, int channel) const {
+QCheckBox* MethodWizardDialog::box(MethodWizardPresenter::Row row, int channel) const {
   return boxes_[static_cast<std::size_t>(row)][static_cast<std::size_t>(channel - 1)];
 }
 
 void MethodWizardDialog::refresh() {
-  for (int c = 1; c <= MethodWizardForm::kChannels; ++c) {
+  for (int c = 1; c <= MethodWizardPresenter::kChannels; ++c) {
     channelLabel(c)->setEnabled(form_.channelEnabled(c));
-    for (int r = 0; r < MethodWizardForm::kRows; ++r) {
-      const auto row = static_cast<MethodWizardForm::Row>(r);
+    for (int r = 0; r < MethodWizardPresenter::kRows; ++r) {
+      const auto row = static_cast<MethodWizardPresenter::Row>(r);
       QCheckBox* b = box(row, c);
       const QSignalBlocker quiet(b);
       b->setChecked(form_.box(row, c).checked);
@@ -128,7 +128,7 @@ void MethodWizardDialog::done(int result) {
 bool RunMethodWizard(MethodWizard& defaults, const ComRef<CConfig>& config, QWidget* owner,
                      const std::function<void()>& onLoad) {
   if (onLoad) onLoad();
-  MethodWizardForm form(defaults, config);
+  MethodWizardPresenter form(defaults, config);
   form.Load();
   MethodWizardDialog dialog(form, owner);
   dialog.exec();

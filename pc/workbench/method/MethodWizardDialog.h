@@ -1,7 +1,7 @@
 #pragma once
-// The method wizard dialog on Qt Widgets: a fixed dialog over MethodWizardForm, centred on its
+// The method wizard dialog on Qt Widgets: a fixed dialog over MethodWizardPresenter, centred on its
 // owner. Control names are object names with the channel's index ("chkPkTable(2)" is channel 3's).
-#include "MethodWizardForm.h"
+#include "MethodWizardPresenter.h"
 
 #include <QDialog>
 
@@ -17,9 +17,9 @@ namespace workbench::method {
 class MethodWizardDialog : public QDialog {
  public:
   // The form is loaded (Load) before the dialog shows it.
-  MethodWizardDialog(MethodWizardForm& form, QWidget* owner);
+  MethodWizardDialog(MethodWizardPresenter& form, QWidget* owner);
 
-  QCheckBox* box(MethodWizardForm::Row row, int channel) const;
+  QCheckBox* box(MethodWizardPresenter::Row row, int channel) const;
   QLabel* channelLabel(int channel) const { return lblChan_[static_cast<std::size_t>(channel - 1)]; }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
@@ -30,9 +30,9 @@ class MethodWizardDialog : public QDialog {
  private:
   void refresh();
 
-  MethodWizardForm& form_;
-  std::array<std::array<QCheckBox*, MethodWizardForm::kChannels>, MethodWizardForm::kRows> boxes_{};
-  std::array<QLabel*, MethodWizardForm::kChannels> lblChan_{};
+  MethodWizardPresenter& form_;
+  std::array<std::array<QCheckBox*, MethodWizardPresenter::kChannels>, MethodWizardPresenter::kRows> boxes_{};
+  std::array<QLabel*, MethodWizardPresenter::kChannels> lblChan_{};
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
 };

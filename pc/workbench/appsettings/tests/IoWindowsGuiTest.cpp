@@ -39,7 +39,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-using workbench::appsettings::IoWindow;
+using workbench::appsettings::IoEditor;
 
 struct IoWindowsShown : ::testing::Test {
   iotest::Instrument inst;
@@ -84,8 +84,8 @@ struct IoWindowsShown : ::testing::Test {
     registry->registry.ReleaseWindows();
     main.reset();
   }
-  IoWindow& open(FormKind kind) {
-    auto* window = dynamic_cast<IoWindow*>(&windows->Open(kind));
+  IoEditor& open(FormKind kind) {
+    auto* window = dynamic_cast<IoEditor*>(&windows->Open(kind));
     EXPECT_NE(nullptr, window);
     QCoreApplication::processEvents();
     return *window;
@@ -96,7 +96,7 @@ struct IoWindowsShown : ::testing::Test {
 };
 
 TEST_F(IoWindowsShown, AnalogOutputsTabsGridListAndCopyToClipboard) {
-  IoWindow& w = open(FormKind::AppIO);
+  IoEditor& w = open(FormKind::AppIO);
   auto* sub = main->findChild<QMdiSubWindow*>("frmAppIO");
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ("Analog Outputs", sub->windowTitle());
@@ -133,7 +133,7 @@ TEST_F(IoWindowsShown, AnalogOutputsTabsGridListAndCopyToClipboard) {
 }
 
 TEST_F(IoWindowsShown, SwitchesReachTheModelThroughGetIOPropertiesAndTheUnload) {
-  IoWindow& w = open(FormKind::AppIO);
+  IoEditor& w = open(FormKind::AppIO);
   QCheckBox* enabled = w.widget()->switches[0];
   ASSERT_NE(nullptr, enabled);
   EXPECT_EQ("Table enabled", enabled->text());
@@ -161,7 +161,7 @@ TEST_F(IoWindowsShown, SwitchesReachTheModelThroughGetIOPropertiesAndTheUnload) 
 
 TEST_F(IoWindowsShown, TypedDecimalsInTheCommaLocale) {
   frametest::UserLocale comma("de_DE");
-  IoWindow& w = open(FormKind::AppAnIn);
+  IoEditor& w = open(FormKind::AppAnIn);
   workbench::grid::GridView* table = w.widget()->View();
   ASSERT_EQ(2, table->model()->rowCount());
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 2, 1));
@@ -177,7 +177,7 @@ TEST_F(IoWindowsShown, TypedDecimalsInTheCommaLocale) {
 }
 
 TEST_F(IoWindowsShown, PlainWindowsGridFollowsTheWindowsSize) {
-  IoWindow& w = open(FormKind::AppDigIn);
+  IoEditor& w = open(FormKind::AppDigIn);
   auto* sub = main->findChild<QMdiSubWindow*>("frmAppDigIn");
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ("Digital Input 2", w.widget()->View()->model()->headerData(1, Qt::Vertical).toString().toStdString());
@@ -194,7 +194,7 @@ TEST_F(IoWindowsShown, PlainWindowsGridFollowsTheWindowsSize) {
 TEST_F(IoWindowsShown, AlarmWindowTabsTypeListAndEditMenu) {
   inst.app()->AlarmerComp(1)->ParamType(3);
   inst.app()->AlarmerComp(1)->CompID(5);
-  IoWindow& w = open(FormKind::AppAlarm);
+  IoEditor& w = open(FormKind::AppAlarm);
   auto* sub = main->findChild<QMdiSubWindow*>("frmAppAlarm");
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ("Alarms", sub->windowTitle());
@@ -242,8 +242,8 @@ TEST_F(IoWindowsShown, ApplicationWriteBackThroughTheRealWindows) {
   inst.app()->VerfComp(3)->ParamType(1);
   inst.app()->AlarmerComp(2)->ParamType(3);
   inst.app()->TX(4)->EventID(2);
-  IoWindow& verf = open(FormKind::AppVerf);
-  IoWindow& alarms = open(FormKind::AppAlarm);
+  IoEditor& verf = open(FormKind::AppVerf);
+  IoEditor& alarms = open(FormKind::AppAlarm);
   open(FormKind::TimedRelays);
   windows->Open(FormKind::AppNorm);
   ASSERT_NE(nullptr, stubs[FormKind::AppNorm]);

@@ -7,7 +7,7 @@
 #include "FrameTestSupport.h"
 #include "IoTestKit.h"
 #include "IoWindows.h"
-#include "LcdWindow.h"
+#include "LcdEditor.h"
 #include "MainWindow.h"
 #include "RegistryTestSupport.h"
 
@@ -125,7 +125,7 @@ int showLcd(int argc, char** argv) {
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();
-  auto* window = dynamic_cast<workbench::appsettings::LcdWindow*>(&windows.Open(FormKind::AppLUI));
+  auto* window = dynamic_cast<workbench::appsettings::LcdEditor*>(&windows.Open(FormKind::AppLUI));
   if (!window) return 1;
   if (auto* sub = main.findChild<QMdiSubWindow*>("frmAppLUI")) {
     sub->move(0, 0);
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();
-  auto* window = dynamic_cast<workbench::appsettings::IoWindow*>(&windows.Open(kind));
+  auto* window = dynamic_cast<workbench::appsettings::IoEditor*>(&windows.Open(kind));
   if (!window) return 1;
   window->SetLUI();
   if (auto* sub = main.findChild<QMdiSubWindow*>(alarms ? "frmAppAlarm" : "frmAppIO")) sub->move(0, 0);

@@ -241,7 +241,7 @@ class SettingsRoundTrip : public emusession::SessionOnTheEmulator, public ::test
   void transfer(void (control::TransferCommands::*command)(), std::int32_t event) {
     w_->trace->lines.clear();
     const int box = GetParam().box;
-    w_->user = [box](control::TransferDialog& d) {
+    w_->user = [box](control::TransferPresenter& d) {
       for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, false);
       ASSERT_TRUE(d.box(box).enabled) << box;
       d.ClickBox(box, true);

@@ -33,7 +33,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 using namespace calibtest;
 using namespace workbench;
-using workbench::method::MethodTableWindow;
+using workbench::method::MethodTableEditor;
 
 namespace {
 
@@ -60,13 +60,13 @@ struct CalibAmountsGui : ::testing::Test {
     window.show();
   }
   void TearDown() override { window.menu("mnuPopupExport")->hide(); }
-  MethodTableWindow& open() {
-    auto& w = dynamic_cast<MethodTableWindow&>(windows.Open(FormKind::UpdateCalLevel));
+  MethodTableEditor& open() {
+    auto& w = dynamic_cast<MethodTableEditor&>(windows.Open(FormKind::UpdateCalLevel));
     QCoreApplication::processEvents();
     return w;
   }
-  static grid::GridView* table(MethodTableWindow& w) { return w.View(); }
-  static QPoint centre(MethodTableWindow& w, int row, int col) {
+  static grid::GridView* table(MethodTableEditor& w) { return w.View(); }
+  static QPoint centre(MethodTableEditor& w, int row, int col) {
     return table(w)->visualRect(table(w)->model()->index(row - 1, col - 1)).center();
   }
 };
@@ -75,7 +75,7 @@ struct CalibAmountsGui : ::testing::Test {
 
 TEST_F(CalibAmountsGui, TypingCommitsIntoThePeakAndThePopupCopiesTheGrid) {
   kit.putPeaks({1, 2});
-  MethodTableWindow& w = open();
+  MethodTableEditor& w = open();
   auto* sub = dynamic_cast<MdiWindowFrame&>(w.Frame()).subWindow();
   EXPECT_EQ("Calibration Amounts : Channel 2", sub->windowTitle().toStdString());
   EXPECT_EQ("frmUpdateCalLevel", w.Widget()->objectName().toStdString());
@@ -102,7 +102,7 @@ TEST_F(CalibAmountsGui, TypingCommitsIntoThePeakAndThePopupCopiesTheGrid) {
 
 TEST_F(CalibAmountsGui, ClosingWithAnOpenTextBoxStoresItsCell) {
   kit.putPeaks({1});
-  MethodTableWindow& w = open();
+  MethodTableEditor& w = open();
   QTest::mouseClick(table(w)->viewport(), Qt::LeftButton, Qt::NoModifier, centre(w, 1, 2));
   QLineEdit* box = w.View()->TextBox();
   ASSERT_TRUE(box->isVisible());

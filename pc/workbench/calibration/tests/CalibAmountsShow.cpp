@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   main.resize(1000, 500);
   main.move(0, 0);
   main.show();
-  auto* w = dynamic_cast<workbench::method::MethodTableWindow*>(&windows.Open(FormKind::UpdateCalLevel));
+  auto* w = dynamic_cast<workbench::method::MethodTableEditor*>(&windows.Open(FormKind::UpdateCalLevel));
   if (!w) return 1;
   if (auto* frame = dynamic_cast<workbench::MdiWindowFrame*>(&w->Frame()))
     frame->subWindow()->setGeometry(QRect(0, 0, 980, 260));

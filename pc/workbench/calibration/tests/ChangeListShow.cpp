@@ -1,6 +1,6 @@
 // The removal window with two marked points of channel 1, peak 3, for the test under Xvfb. It
 // prints "shown" once the window is up and runs until it is ended.
-#include "ChangeListDialog.h"
+#include "ChangeListWindow.h"
 
 #include "ChangeListKit.h"
 #include "FrameTestSupport.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   list->IList_SetListItemIDControl(IList::kCallerGivesID);
   calibtest::Mark(*list, calibtest::Point(1, 3, 0, 1, 10234.5, 0.25));
   calibtest::Mark(*list, calibtest::Point(1, 3, 1, 2, 20461.25, 0.5));
-  workbench::calibration::ChangeListDialog dialog({messages, view, ""}, nullptr);
+  workbench::calibration::ChangeListWindow dialog({messages, view, ""}, nullptr);
   dialog.move(0, 0);
   dialog.Open();
   QTimer::singleShot(500, [] {

@@ -4,7 +4,7 @@
 // ports. The change list is released at the end so each test starts with an empty one.
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
-#include "PeakCalibrationWindow.h"
+#include "PeakCalibrationEditor.h"
 #include "UserLocale.h"
 
 #include <vector>
@@ -32,7 +32,7 @@ struct WindowKit {
     }
   }
   ~WindowKit() { workbench::calibration::SingletonManager::ReleaseCalibChangeList(); }
-  PeakCalibrationWindow::Places places() {
+  PeakCalibrationEditor::Places places() {
     return {*root, gui, messages, input, view, nullptr, "", [this](bool on) { gost.push_back(on); }, nullptr,
             [] { return 0.0; }, nullptr};
   }

@@ -27,16 +27,16 @@ using calibplotkit::LevelPoint;
 struct ChartWindow {
   peakcalkit::WindowKit kit{armControl};
   frametest::FakeTimerClock clock;
-  std::unique_ptr<PeakCalibrationWindow> window;
+  std::unique_ptr<PeakCalibrationEditor> window;
 
   ChartWindow() {
     // Row 2 is no peak: the list's second entry stands for row 3.
     define(1, "Methane", {{1, 100, 1}, {2, 200, 2}});
     kit.root->DMethPkTable()->Channel(1)->Tbl(2)->PeakID(0);
     define(3, "Ethane", {{1, 300, 1}, {1, 400, 2}, {8, 500, 3}});
-    PeakCalibrationWindow::Places places = kit.places();
+    PeakCalibrationEditor::Places places = kit.places();
     places.timers = clock.factory();
-    window = std::make_unique<PeakCalibrationWindow>(places);
+    window = std::make_unique<PeakCalibrationEditor>(places);
     widget()->show();
     QCoreApplication::processEvents();
   }

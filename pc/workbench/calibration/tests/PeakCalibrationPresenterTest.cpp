@@ -35,7 +35,7 @@ struct WindowKit {
   RecordingChart chart{&log};
   std::vector<bool> gost;
   std::int16_t choice = 0;
-  std::function<void(CalibPointEditor&)> inEditor;
+  std::function<void(CalibPointPresenter&)> inEditor;
   int listChanges = 0;
 
   explicit WindowKit(std::int32_t runMode = armResearch) {
@@ -45,7 +45,7 @@ struct WindowKit {
   ~WindowKit() { SingletonManager::ReleaseCalibChangeList(); }
   PeakCalibrationPorts ports(CalibFirmware fw = {true, true, true}) {
     return {*root, gui, fw, chart, [this](bool on) { gost.push_back(on); },
-            [this](CalibPointEditor& e) {
+            [this](CalibPointPresenter& e) {
               log.push_back("editor " + e.Caption());
               if (inEditor) inEditor(e);
             },
@@ -62,7 +62,7 @@ struct WindowKit {
   CPeakCalibrationRslt& points(std::int32_t row) { return *root->DMethCalib()->Channel(2)->Tbl(row); }
 };
 
-TEST(PeakCalibrationWindow, LoadFillsAndDrawsTheFirstPeak) {
+TEST(PeakCalibrationEditor, LoadFillsAndDrawsTheFirstPeak) {
   WindowKit kit;
   kit.putPeak(2, "Ethane");
   kit.putPeak(5, "Propane");
@@ -84,7 +84,7 @@ TEST(PeakCalibrationWindow, LoadFillsAndDrawsTheFirstPeak) {
   EXPECT_DOUBLE_EQ(w.CurveScale(), 1.1);
 }
 
-TEST(PeakCalibrationWindow, ResearchModeAtLoadAllowsChartEditorAndAdvancedTooltips) {
+TEST(PeakCalibrationEditor, ResearchModeAtLoadAllowsChartEditorAndAdvancedTooltips) {
   for (const std::int32_t mode : {armResearch, armControl}) {
     SCOPED_TRACE(mode);
     WindowKit kit(mode);
@@ -95,7 +95,7 @@ TEST(PeakCalibrationWindow, ResearchModeAtLoadAllowsChartEditorAndAdvancedToolti
   }
 }
 
-TEST(PeakCalibrationWindow, CtrlPressFollowsTheRunModeOfThatMoment) {
+TEST(PeakCalibrationEditor, CtrlPressFollowsTheRunModeOfThatMoment) {
   WindowKit kit(armControl);
   kit.putPeak(1, "N2");
   PeakCalibrationPresenter w(kit.ports());
@@ -105,7 +105,7 @@ TEST(PeakCalibrationWindow, CtrlPressFollowsTheRunModeOfThatMoment) {
   EXPECT_TRUE(w.PeakListPress(true, false, false));
 }
 
-TEST(PeakCalibrationWindow, EmptyPeakListDrawsEmptyChartAndGrid) {
+TEST(PeakCalibrationEditor, EmptyPeakListDrawsEmptyChartAndGrid) {
   WindowKit kit;
   PeakCalibrationPresenter w(kit.ports());
   w.Load();
@@ -117,7 +117,7 @@ TEST(PeakCalibrationWindow, EmptyPeakListDrawsEmptyChartAndGrid) {
   EXPECT_EQ(kit.log.size(), 1u);
 }
 
-TEST(PeakCalibrationWindow, CtrlPressInResearchEditsPointsAndStoresTheChoice) {
+TEST(PeakCalibrationEditor, CtrlPressInResearchEditsPointsAndStoresTheChoice) {
   struct Case {
     const char* what;
     std::int32_t runMode;
@@ -139,10 +139,10 @@ TEST(PeakCalibrationWindow, CtrlPressInResearchEditsPointsAndStoresTheChoice) {
     kit.putPeak(3, "Methane");
     kit.root->DMethCalib()->DownloadCalPoints(7);
     kit.choice = c.choice;
-    kit.inEditor = [](CalibPointEditor& e) {
-      e.EditCell(1, CalibPointEditor::Level, "1");
-      e.EditCell(1, CalibPointEditor::Amount, "2");
-      e.EditCell(1, CalibPointEditor::Area, "300");
+    kit.inEditor = [](CalibPointPresenter& e) {
+      e.EditCell(1, CalibPointPresenter::Level, "1");
+      e.EditCell(1, CalibPointPresenter::Amount, "2");
+      e.EditCell(1, CalibPointPresenter::Area, "300");
     };
     PeakCalibrationPresenter w(kit.ports());
     w.Load();
@@ -161,7 +161,7 @@ TEST(PeakCalibrationWindow, CtrlPressInResearchEditsPointsAndStoresTheChoice) {
   }
 }
 
-TEST(PeakCalibrationWindow, UnloadWritesBackThenClearsFlagAndStopsTimers) {
+TEST(PeakCalibrationEditor, UnloadWritesBackThenClearsFlagAndStopsTimers) {
   WindowKit kit;
   kit.putPeak(1, "N2");
   PeakCalibrationPresenter w(kit.ports());
@@ -179,7 +179,7 @@ TEST(PeakCalibrationWindow, UnloadWritesBackThenClearsFlagAndStopsTimers) {
   EXPECT_FALSE(w.ChangelistEnabled());  // list released
 }
 
-TEST(PeakCalibrationWindow, GostBoxRaisesAndLocksLevels) {
+TEST(PeakCalibrationEditor, GostBoxRaisesAndLocksLevels) {
   WindowKit kit;
   PeakCalibrationPresenter w(kit.ports());
   w.Load();
@@ -193,7 +193,7 @@ TEST(PeakCalibrationWindow, GostBoxRaisesAndLocksLevels) {
   EXPECT_EQ(kit.root->DMethCalib()->CalibrationMethod(), 1);
 }
 
-TEST(PeakCalibrationWindow, FirmwareAnswersDecideTheRows) {
+TEST(PeakCalibrationEditor, FirmwareAnswersDecideTheRows) {
   struct Case {
     double firmware;
     bool open;
@@ -209,7 +209,7 @@ TEST(PeakCalibrationWindow, FirmwareAnswersDecideTheRows) {
   }
 }
 
-TEST(PeakCalibrationWindow, ChangelistButtonFollowsTheListUntilUnload) {
+TEST(PeakCalibrationEditor, ChangelistButtonFollowsTheListUntilUnload) {
   WindowKit kit;
   kit.putPeak(1, "N2");
   PeakCalibrationPresenter w(kit.ports());
@@ -231,14 +231,14 @@ TEST(PeakCalibrationWindow, ChangelistButtonFollowsTheListUntilUnload) {
   EXPECT_TRUE(w.CheckPointMarkedForDelete("20101", false));  // the program's list fetched again
 }
 
-TEST(PeakCalibrationWindow, PointEditorTakesNoCellDuringARun) {
+TEST(PeakCalibrationEditor, PointEditorTakesNoCellDuringARun) {
   for (const bool sequence : {false, true}) {
     SCOPED_TRACE(sequence ? "sequence" : "single run");
     WindowKit kit;
     kit.putPeak(1, "N2");
     (sequence ? kit.root->DAppStatus()->RunningSeq(true) : kit.root->DAppStatus()->RunningSingleRun(true));
     bool taken = true;
-    kit.inEditor = [&taken](CalibPointEditor& e) { taken = e.EditCell(1, CalibPointEditor::Level, "1"); };
+    kit.inEditor = [&taken](CalibPointPresenter& e) { taken = e.EditCell(1, CalibPointPresenter::Level, "1"); };
     PeakCalibrationPresenter w(kit.ports());
     w.Load();
     ASSERT_TRUE(w.PeakListPress(true, false, false));

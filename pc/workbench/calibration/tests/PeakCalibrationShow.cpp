@@ -6,7 +6,7 @@
 #include "CalibChartView.h"
 #include "FrameTestSupport.h"
 #include "PeakCalibrationWidget.h"
-#include "PeakCalibrationWindow.h"
+#include "PeakCalibrationEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   frametest::RecordingMessages messages;
   frametest::RecordingInputBox input;
   frametest::QuietFrameView view;
-  workbench::calibration::PeakCalibrationWindow window(
+  workbench::calibration::PeakCalibrationEditor window(
       {*root, gui, messages, input, view, nullptr, "", nullptr, nullptr, nullptr, nullptr});
   workbench::calibration::PeakCalibrationWidget* widget = window.Widget();
   widget->move(0, 0);

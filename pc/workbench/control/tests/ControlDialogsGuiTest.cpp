@@ -90,7 +90,7 @@ struct IoTestFixture {
   CAppStatusGUI gui;
   workbench::ChildWindows windows{gui, [this](FormKind k) -> std::shared_ptr<workbench::EditorWindow> {
                                     if (k != FormKind::IOTest) return nullptr;
-                                    return std::make_shared<IoTestWindow>(nullptr,
+                                    return std::make_shared<IoTestEditor>(nullptr,
                                                                           IoTest::Parts{*root, io, engine.queue(), messages});
                                   }};
   explicit IoTestFixture(std::int16_t inputs) {

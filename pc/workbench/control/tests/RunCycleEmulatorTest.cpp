@@ -46,7 +46,7 @@
 #include "ResultsExport.h"
 #include "SettingsStore.h"
 #include "StartCommand.h"
-#include "StopDialog.h"
+#include "StopPresenter.h"
 #include "RunCycleKit.h"
 #include "StubWindows.h"
 #include "TempRoot.h"
@@ -414,7 +414,7 @@ TEST_F(RunOnTheEmulator, TheStartDialogsSingleRunRunsWithoutAStreamSelector) {
        [](std::int32_t) { return 0; },
        nullptr,
        [this] { return workbench::control::StartDialogFactsOf(*instrument_); },
-       [](workbench::control::StartDialog& d) { d.clickStart(workbench::control::kSingleRun); },
+       [](workbench::control::StartPresenter& d) { d.clickStart(workbench::control::kSingleRun); },
        nullptr});
   start.Run();
   constexpr std::int32_t kRunningManual = 1;
@@ -466,7 +466,7 @@ TEST_F(RunOnTheEmulator, AStopDuringAnAutomationRunKeepsThatRunsResults) {
 
   // The stop dialog's picture.
   frametest::FakeTimerClock timers;
-  workbench::control::StopDialog stop(
+  workbench::control::StopPresenter stop(
       {*instrument_,
        [this](std::int32_t id, std::int32_t priority, const EventData& data) {
          return instrument_->IEventControl()->AddEvent(id, priority, data);
@@ -492,7 +492,7 @@ TEST_F(RunOnTheEmulator, AStopDuringAnAutomationRunKeepsThatRunsResults) {
   EXPECT_TRUE(testsupport::fileExists(dataPath + "RUN001.kdat")) << w.trace->text();
   EXPECT_TRUE(testsupport::fileExists(dataPath + "RUN001.krslt"));
   const std::string errorList = testsupport::readFile(exportPath + "ErrorList.txt");
-  EXPECT_NE(std::string::npos, errorList.find(workbench::control::StopDialog::kAutomationStopLine)) << errorList;
+  EXPECT_NE(std::string::npos, errorList.find(workbench::control::StopPresenter::kAutomationStopLine)) << errorList;
   EXPECT_TRUE(w.messages.shown.empty()) << w.messages.shown.front().text;
 }
 

@@ -25,7 +25,7 @@
 namespace {
 
 using workbench::control::StartCommand;
-using workbench::control::StartDialog;
+using workbench::control::StartPresenter;
 using Calls = std::vector<std::string>;
 
 // Each event the engine takes: "AddEvent id priority data" for a whole-number data.
@@ -116,7 +116,7 @@ class StartCommandTest : public ::testing::Test {
                            f.multiLevel = true;
                            return f;
                          },
-                         [this](StartDialog& d) {
+                         [this](StartPresenter& d) {
                            shown.push_back(Generic::StripNulls(d.prefixText) + "|" + Generic::StripNulls(d.exportText) +
                                            "|" + d.runsToKeepText + "|" +
                                            d.runType.text() + "|" + d.calLevel.text() + "|" + d.stream.text() + "|" +
@@ -127,8 +127,8 @@ class StartCommandTest : public ::testing::Test {
                          [] { return workbench::calibration::SingletonManager::GetCalibChangeList(); }});
   }
   // Starts with the dialog clicked on `selection` after `edit`.
-  void start(std::int32_t selection, std::function<void(StartDialog&)> edit = nullptr) {
-    script = [selection, edit](StartDialog& d) {
+  void start(std::int32_t selection, std::function<void(StartPresenter&)> edit = nullptr) {
+    script = [selection, edit](StartPresenter& d) {
       if (edit) edit(d);
       d.clickStart(selection);
     };
@@ -162,7 +162,7 @@ class StartCommandTest : public ::testing::Test {
   LoggedMessages messages;
   frametest::FakeDateTimeClock clock;
   workbench::dataio::ExportLogs logs{*root, clock, messages, [] { return workbench::dataio::NumberStyle{","}; }};
-  std::function<void(StartDialog&)> script;
+  std::function<void(StartPresenter&)> script;
   std::optional<std::int32_t> bakeOut;
   int methodMarks = 0;
 };
@@ -214,7 +214,7 @@ TEST_F(StartCommandTest, EachSelectionQueuesItsOperationMarksAndLogs) {
     if (c.selection < 0)
       run();
     else
-      start(c.selection, [](StartDialog& d) { d.selectLine(5); });
+      start(c.selection, [](StartPresenter& d) { d.selectLine(5); });
     EXPECT_EQ(c.queued, queued());
     EXPECT_EQ(c.forced, std::count(calls.begin(), calls.end(), "ControlMainMenu 1") == 1);
     EXPECT_EQ(c.reprocessSingle, static_cast<bool>(root->DAppStatus()->ReprocessSingle()));
@@ -253,7 +253,7 @@ TEST_F(StartCommandTest, ASingleRunMovesTheSelectorAndWaitsForTheBox) {
     root->DConfig()->AutoSamplerIndex(c.autoSampler);
     root->DConfig()->ExternalStreamControl(c.external);
     root->DAutomStatus()->ValvePos(c.valve);
-    start(workbench::control::kSingleRun, [](StartDialog& d) { d.selectStream(3); });
+    start(workbench::control::kSingleRun, [](StartPresenter& d) { d.selectStream(3); });
     Calls seen;
     for (const auto& s : calls)
       if (s != "GetMethodFromForms" && s != "ControlMainMenu 1") seen.push_back(s);
@@ -293,7 +293,7 @@ TEST_F(StartCommandTest, TheCurveActionIsQueuedBeforeTheRecalculation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     calls.clear();
-    start(workbench::control::kRecalcCurve, [&c](StartDialog& d) {
+    start(workbench::control::kRecalcCurve, [&c](StartPresenter& d) {
       const auto& e = d.curveAction.entries;
       d.selectCurveAction(static_cast<int>(std::find(e.begin(), e.end(), c.action) - e.begin()));
     });
@@ -329,7 +329,7 @@ TEST_F(StartCommandTest, TheCloseBoxChangesNeitherTheRecordNorTheMethod) {
   m.ExportFile("kept.txt");
   m.ChromFilesToHold(7);
   m.UseRealTime(false);
-  script = [](StartDialog& d) {
+  script = [](StartPresenter& d) {
     d.prefixText = "North_";
     d.exportText = "north.txt";
     d.runsToKeepText = "12";
@@ -370,7 +370,7 @@ TEST_F(StartCommandTest, TheDialogShowsTheMethodsFileSettingsAndAStartThatChange
   EXPECT_EQ(0, methodMarks) << "started as shown: the method is unchanged";
   EXPECT_EQ("North_", r.ChromFilePrefix().substr(0, 6));
 
-  start(workbench::control::kFullAutomation, [](StartDialog& d) { d.runsToKeepText = "30"; });
+  start(workbench::control::kFullAutomation, [](StartPresenter& d) { d.runsToKeepText = "30"; });
   EXPECT_EQ(30, m.ChromFilesToHold());
   EXPECT_EQ(1, methodMarks);
 }
@@ -397,7 +397,7 @@ TEST_F(StartCommandTest, TheRecordKeepsTheChoicesForTheNextOpening) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    start(workbench::control::kFullAutomation, [&c](StartDialog& d) {
+    start(workbench::control::kFullAutomation, [&c](StartPresenter& d) {
       d.runsToKeepText = "8";
       d.selectRunType(c.runType);
       d.selectCalLevel(c.level);
@@ -418,7 +418,7 @@ TEST_F(StartCommandTest, TheRecordKeepsTheChoicesForTheNextOpening) {
 
 TEST_F(StartCommandTest, ALongPrefixReachesTheMethodCutTo20) {
   const std::string longPrefix = "North_station_gas_line_4_";
-  start(workbench::control::kFullAutomation, [&](StartDialog& d) { d.prefixText = longPrefix; });
+  start(workbench::control::kFullAutomation, [&](StartPresenter& d) { d.prefixText = longPrefix; });
   EXPECT_EQ(longPrefix, settings.StartRun().ChromFilePrefix().substr(0, longPrefix.size()));
   EXPECT_EQ(longPrefix.substr(0, 20), root->DMethEnh()->ChromPreFix());
 }
@@ -428,7 +428,7 @@ TEST_F(StartCommandTest, APrefixThatIsNoFileNameStartsNothing) {
     SCOPED_TRACE(prefix);
     calls.clear();
     messages.shown.clear();
-    start(workbench::control::kFullAutomation, [prefix](StartDialog& d) { d.prefixText = prefix; });
+    start(workbench::control::kFullAutomation, [prefix](StartPresenter& d) { d.prefixText = prefix; });
     EXPECT_EQ(Calls{}, queued());
     EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "ControlMainMenu 1"));
     ASSERT_EQ(1u, messages.shown.size());
@@ -437,7 +437,7 @@ TEST_F(StartCommandTest, APrefixThatIsNoFileNameStartsNothing) {
     EXPECT_FALSE(settings.StartRun().FullAutomation());
   }
   // Blanks, dots inside and letters beyond ASCII are names.
-  start(workbench::control::kFullAutomation, [](StartDialog& d) { d.prefixText = "Gas line.4 \xC3\xA9t\xC3\xA9"; });
+  start(workbench::control::kFullAutomation, [](StartPresenter& d) { d.prefixText = "Gas line.4 \xC3\xA9t\xC3\xA9"; });
   EXPECT_EQ(Calls{"AddEvent 10 2 0"}, queued());
   EXPECT_EQ("Gas line.4 \xC3\xA9t\xC3\xA9", root->DMethEnh()->ChromPreFix());
 }
@@ -447,7 +447,7 @@ TEST_F(StartCommandTest, TheMethodsDateTimeChoiceTicksTheBoxThenTheExportFileRet
   m.UseRealTime(true);
   m.ExportFile("kept.txt");
   m.ChromPreFix("Old_");
-  script = [](StartDialog& d) { d.clickStart(workbench::control::kFullAutomation); };
+  script = [](StartPresenter& d) { d.clickStart(workbench::control::kFullAutomation); };
   run();
   ASSERT_EQ(1u, shown.size());
   EXPECT_EQ("20240303_0905_|kept.txt", shown[0].substr(0, shown[0].find("|", 16)));
@@ -481,7 +481,7 @@ TEST_F(StartCommandTest, TheStoredStreamIsNeverBelowOne) {
     root->DConfig()->ExternalStreamControl(c.external);
     root->DAutomStatus()->ValvePos(c.stored);  // no stream change to confirm
     settings.StartRun().StreamNr(c.remembered);
-    start(workbench::control::kSingleRun, [&c](StartDialog& d) {
+    start(workbench::control::kSingleRun, [&c](StartPresenter& d) {
       if (d.stream.count() > 0) d.selectStream(c.chosenPosition);
     });
     EXPECT_EQ(c.stored, settings.StartRun().StreamNr());

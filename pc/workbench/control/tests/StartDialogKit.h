@@ -1,7 +1,7 @@
 #pragma once
 // The start dialog's facts as the tests give them: InstrumentLink's names of the run and
 // response-factor calculation types, and the selector, firmware and change list the test asks for.
-#include "StartDialog.h"
+#include "StartPresenter.h"
 
 namespace controltest {
 

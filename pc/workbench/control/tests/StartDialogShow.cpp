@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--multilevel") == 0) multiLevel = std::strcmp(argv[i + 1], "0") != 0;
   std::int16_t levels = 3;
   frametest::FakeDateTimeClock clock;
-  workbench::control::StartDialog model(
+  workbench::control::StartPresenter model(
       controltest::StartFacts(1, 4, multiLevel), [&levels] { return levels; },
       [&levels](std::int16_t n) { levels = n; }, clock);
   model.SampleType(1);
-  workbench::control::StartDialogWindow dialog(model, nullptr);
+  workbench::control::StartDialog dialog(model, nullptr);
   dialog.setWindowTitle("Start");
   dialog.move(0, 0);
   dialog.show();

@@ -29,17 +29,17 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+using workbench::control::StartPresenter;
 using workbench::control::StartDialog;
-using workbench::control::StartDialogWindow;
-using workbench::control::StopDialogWindow;
+using workbench::control::StopDialog;
 
 
 struct StartWindowFixture : ::testing::Test {
   StartWindowFixture() { frametest::offscreenQtApp(); }
   std::int16_t levels = 3;
   frametest::FakeDateTimeClock clock;
-  StartDialog model(bool multiLevel) {
-    return StartDialog(
+  StartPresenter model(bool multiLevel) {
+    return StartPresenter(
         controltest::StartFacts(1, 4, multiLevel), [this] { return levels; },
         [this](std::int16_t n) { levels = n; }, clock);
   }
@@ -47,8 +47,8 @@ struct StartWindowFixture : ::testing::Test {
 
 TEST_F(StartWindowFixture, TheCurveRowShowsOnlyWithMultiLevelFirmware) {
   for (const bool multiLevel : {true, false}) {
-    StartDialog m = model(multiLevel);
-    StartDialogWindow w(m, nullptr);
+    StartPresenter m = model(multiLevel);
+    StartDialog w(m, nullptr);
     EXPECT_EQ(!multiLevel, w.picture(8)->isHidden()) << multiLevel;
     EXPECT_EQ(!multiLevel, w.findChild<QComboBox*>("cmbCurveAction")->isHidden()) << multiLevel;
     EXPECT_EQ(multiLevel ? 4 : 3, w.findChild<QComboBox*>("cmbCalLevel")->count());
@@ -56,10 +56,10 @@ TEST_F(StartWindowFixture, TheCurveRowShowsOnlyWithMultiLevelFirmware) {
 }
 
 TEST_F(StartWindowFixture, ChoicesInTheWidgetsReachTheClick) {
-  StartDialog m = model(true);
+  StartPresenter m = model(true);
   m.StreamNr(2);
   m.RunsToKeep(12);
-  StartDialogWindow w(m, nullptr);
+  StartDialog w(m, nullptr);
   auto* runType = w.findChild<QComboBox*>("cmbRunType");
   auto* calib = w.findChild<QGroupBox*>("frmCalib");
   EXPECT_EQ(1, w.findChild<QComboBox*>("cmbStream")->currentIndex());
@@ -99,10 +99,10 @@ struct StopWindowFixture : ::testing::Test {
     root->DAppStatus()->RequestedStopAutomation(false);
     root->DAutomStatus()->RunMode(1);
   }
-  std::unique_ptr<StopDialogWindow> open() {
-    auto w = std::make_unique<StopDialogWindow>(
-        workbench::control::StopDialog::Places{*root,
-                                               [this](std::int32_t id, std::int32_t, const EventData&) {
+  std::unique_ptr<StopDialog> open() {
+    auto w = std::make_unique<StopDialog>(
+        workbench::control::StopPresenter::Places{*root,
+                                                  [this](std::int32_t id, std::int32_t, const EventData&) {
                                                  queued.push_back(id);
                                                  return 0;
                                                },
@@ -155,7 +155,7 @@ TEST_F(StopWindowFixture, TheCountdownAndTheCloseBoxStopNothing) {
   EXPECT_TRUE(told.empty());
   timers.advanceTo(20500);
   EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(std::vector<std::string>{workbench::control::StopDialog::kNothingStopped}, told);
+  EXPECT_EQ(std::vector<std::string>{workbench::control::StopPresenter::kNothingStopped}, told);
   auto closed = open();
   closed->reject();
   timers.advanceTo(60000);
@@ -187,7 +187,7 @@ namespace {
 // Every control of the start dialog: values written before it opens show in their own control, and
 // a user's choice in each control reaches its own value at the click of a picture.
 TEST_F(StartWindowFixture, EveryControlShowsAndReachesItsOwnValue) {
-  StartDialog m = model(true);
+  StartPresenter m = model(true);
   m.RequestSeqLine(5);
   m.SampleType(3);
   m.CalLevel(2);
@@ -196,7 +196,7 @@ TEST_F(StartWindowFixture, EveryControlShowsAndReachesItsOwnValue) {
   m.RunsToKeep(37);
   m.ChromFileNamePrefix("Gas");
   m.ExportFileName("exp.csv");
-  StartDialogWindow w(m, nullptr);
+  StartDialog w(m, nullptr);
   const auto combo = [&](const char* name) { return w.findChild<QComboBox*>(name); };
   const auto edit = [&](const char* name) { return w.findChild<QLineEdit*>(name); };
   EXPECT_EQ(5, combo("cmbLineNumber")->currentIndex());
@@ -242,8 +242,8 @@ TEST_F(StartWindowFixture, EveryControlShowsAndReachesItsOwnValue) {
 // records: the code page's own characters reach them, one outside it is refused where it is typed
 // with its reason shown, never handed over as "?".
 TEST_F(StartWindowFixture, FileNamesKeepToTheCodePage) {
-  StartDialog m = model(true);
-  StartDialogWindow w(m, nullptr);
+  StartPresenter m = model(true);
+  StartDialog w(m, nullptr);
   w.show();
   const struct {
     const char* box;

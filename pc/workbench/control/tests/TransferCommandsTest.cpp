@@ -38,7 +38,7 @@ struct ScriptedTables : ComponentTables {
 };
 
 // Each box: 'x' checked, '-' unchecked, '#' unchecked and disabled, '+' checked and disabled.
-std::string Boxes(const control::TransferDialog& d) {
+std::string Boxes(const control::TransferPresenter& d) {
   std::string s;
   for (int i = 0; i < control::kTransferBoxCount; ++i)
     s += d.box(i).enabled ? (d.box(i).checked ? 'x' : '-') : (d.box(i).checked ? '+' : '#');
@@ -68,21 +68,21 @@ class TransferCommandsTest : public ::testing::Test {
   // Everything queued, run by the engine.
   Ran drain() { return queue_.drain(); }
   // Runs the command with this script in place of the user.
-  void upload(std::function<void(control::TransferDialog&)> script) {
+  void upload(std::function<void(control::TransferPresenter&)> script) {
     script_ = std::move(script);
     commands_.Upload();
   }
-  void download(std::function<void(control::TransferDialog&)> script) {
+  void download(std::function<void(control::TransferPresenter&)> script) {
     script_ = std::move(script);
     commands_.Download();
   }
-  control::TransferDialog presetUpload() {
-    control::TransferDialog d(link_, messages_, true);
+  control::TransferPresenter presetUpload() {
+    control::TransferPresenter d(link_, messages_, true);
     commands_.PresetUpload(d);
     return d;
   }
-  control::TransferDialog presetDownload() {
-    control::TransferDialog d(link_, messages_, false);
+  control::TransferPresenter presetDownload() {
+    control::TransferPresenter d(link_, messages_, false);
     commands_.PresetDownload(d);
     return d;
   }
@@ -100,10 +100,10 @@ class TransferCommandsTest : public ::testing::Test {
   CAppStatusGUI gui_;
   frametest::RecordingMessages messages_;
   std::string caption_;
-  std::function<void(control::TransferDialog&)> script_;
+  std::function<void(control::TransferPresenter&)> script_;
   control::DownloadBatch batch_;
   control::TransferCommands commands_{{link_, settings_, tables_, gui_, messages_, [] { return "PGC 7"; },
-                              [this](control::TransferDialog& d, const std::string& caption) {
+                              [this](control::TransferPresenter& d, const std::string& caption) {
                                 caption_ = caption;
                                 if (script_) script_(d);
                               },
@@ -154,7 +154,7 @@ TEST_F(TransferCommandsTest, LocksWhatTheInstrumentForbids) {
     link_.emu = c.emu;
     link_.selector = c.selector;
     link_.automation = c.automation;
-    control::TransferDialog d = c.upload ? presetUpload() : presetDownload();
+    control::TransferPresenter d = c.upload ? presetUpload() : presetDownload();
     EXPECT_EQ(c.boxes, Boxes(d));
     EXPECT_EQ(c.solutionVisible, d.solutionVisible);
     EXPECT_EQ(c.solutionEnabled, d.solutionEnabled);
@@ -188,7 +188,7 @@ TEST_F(TransferCommandsTest, RememberedFlagsPresetTheirOwnBoxOnly) {
       CUploadDownload& flags = uploading ? settings_.Upload() : settings_.Download();
       Remember(flags, false);
       (flags.*c.set)(VariantBool(true));
-      const control::TransferDialog d = uploading ? presetUpload() : presetDownload();
+      const control::TransferPresenter d = uploading ? presetUpload() : presetDownload();
       std::string expected = c.boxes;
       if (!uploading) expected.replace(8, 3, "###");
       EXPECT_EQ(expected, Boxes(d)) << c.boxes << (uploading ? " upload" : " download");
@@ -201,7 +201,7 @@ TEST_F(TransferCommandsTest, UploadQueuesEveryChoiceInItsFixedOrder) {
   link_.names[2] = "Natural gas";
   link_.maxStreams = 4;
   Remember(settings_.Upload(), false);
-  upload([](control::TransferDialog& d) {
+  upload([](control::TransferPresenter& d) {
     d.ClickSolution(true);
     for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, true);
     d.streamText = "3";
@@ -221,7 +221,7 @@ TEST_F(TransferCommandsTest, UploadQueuesEveryChoiceInItsFixedOrder) {
 TEST_F(TransferCommandsTest, ConfirmedOrCancelledWithNothingTicked) {
   for (const bool confirm : {true, false}) {
     Remember(settings_.Upload(), true);
-    upload([confirm](control::TransferDialog& d) {
+    upload([confirm](control::TransferPresenter& d) {
       for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, false);
       if (confirm) d.Confirm();
     });
@@ -246,7 +246,7 @@ TEST_F(TransferCommandsTest, StreamResultsOnlyForAStreamInRange) {
   };
   for (const Case& c : cases) {
     link_.maxStreams = c.maxStreams;
-    upload([&c](control::TransferDialog& d) {
+    upload([&c](control::TransferPresenter& d) {
       d.ClickBox(control::kTransferSequence, true);
       d.ClickBox(control::kTransferStreamResults, true);
       EXPECT_TRUE(d.streamVisible());
@@ -265,7 +265,7 @@ TEST_F(TransferCommandsTest, SolutionTicksMethodAndApplicationUnlessAnAutomation
     for (const std::int32_t automation : {0, 3}) {
       SCOPED_TRACE(std::string(uploading ? "upload" : "download") + (automation ? ", automation" : ""));
       link_.automation = automation;
-      control::TransferDialog d(link_, messages_, uploading);
+      control::TransferPresenter d(link_, messages_, uploading);
       EXPECT_TRUE(d.slotEntries().empty());
       d.ClickSolution(true);
       EXPECT_TRUE(d.slotVisible());
@@ -296,10 +296,10 @@ TEST_F(TransferCommandsTest, DownloadNameFollowsTheSlotAndIsChecked) {
   const Case cases[] = {
       {1, nullptr, "Gas A", nullptr, "Gas A"},
       {4, "  Peak gas ", "Gas B", nullptr, "Peak gas"},
-      {0, nullptr, "", control::TransferDialog::kInvalidSolutionName, nullptr},
-      {3, nullptr, "", control::TransferDialog::kInvalidSolutionName, nullptr},
-      {2, " -- ", "", control::TransferDialog::kInvalidSolutionName, nullptr},
-      {5, "   ", "", control::TransferDialog::kInvalidSolutionName, nullptr},
+      {0, nullptr, "", control::TransferPresenter::kInvalidSolutionName, nullptr},
+      {3, nullptr, "", control::TransferPresenter::kInvalidSolutionName, nullptr},
+      {2, " -- ", "", control::TransferPresenter::kInvalidSolutionName, nullptr},
+      {5, "   ", "", control::TransferPresenter::kInvalidSolutionName, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
@@ -307,7 +307,7 @@ TEST_F(TransferCommandsTest, DownloadNameFollowsTheSlotAndIsChecked) {
     link_.slot = -1;
     link_.slotName = "<unset>";
     bool accepted = false;
-    download([&](control::TransferDialog& d) {
+    download([&](control::TransferPresenter& d) {
       d.ClickSolution(true);
       EXPECT_EQ("", d.name);  // slot 1, "--", as the list's first entry
       d.ClickSlot(c.slot);
@@ -331,13 +331,13 @@ TEST_F(TransferCommandsTest, DownloadNameFollowsTheSlotAndIsChecked) {
 // Mend: with no used slot an upload of a solution would make slot 0 current.
 TEST_F(TransferCommandsTest, UploadOfASolutionWithoutAUsedSlotIsRefused) {
   bool accepted = true;
-  upload([&](control::TransferDialog& d) {
+  upload([&](control::TransferPresenter& d) {
     d.ClickSolution(true);
     EXPECT_TRUE(d.slotEntries().empty());
     accepted = d.Confirm();
   });
   EXPECT_FALSE(accepted);
-  EXPECT_EQ(std::vector<std::string>{control::TransferDialog::kNoSlotSelected}, shownTexts());
+  EXPECT_EQ(std::vector<std::string>{control::TransferPresenter::kNoSlotSelected}, shownTexts());
   EXPECT_EQ(Ran{}, drain());
   EXPECT_EQ(-1, link_.slot);
 }
@@ -345,7 +345,7 @@ TEST_F(TransferCommandsTest, UploadOfASolutionWithoutAUsedSlotIsRefused) {
 // The slot text's "NULL" test drops the solution alone.
 TEST_F(TransferCommandsTest, AnUploadSlotNamedNullQueuesNoSolution) {
   link_.names[0] = "NULL";
-  upload([](control::TransferDialog& d) {
+  upload([](control::TransferPresenter& d) {
     d.ClickSolution(true);
     d.Confirm();
   });
@@ -357,7 +357,7 @@ TEST_F(TransferCommandsTest, AnUploadSlotNamedNullQueuesNoSolution) {
 TEST_F(TransferCommandsTest, DownloadQueuesInItsFixedOrder) {
   link_.names[0] = "Gas A";
   Remember(settings_.Download(), false);
-  download([](control::TransferDialog& d) {
+  download([](control::TransferPresenter& d) {
     for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, true);
     d.ClickSolution(true);
     ASSERT_TRUE(d.Confirm());
@@ -382,7 +382,7 @@ TEST_F(TransferCommandsTest, DownloadQueuesInItsFixedOrder) {
 TEST_F(TransferCommandsTest, ASolutionWithoutTheApplicationGoesAlone) {
   link_.names[0] = "Gas A";
   link_.automation = 2;
-  download([](control::TransferDialog& d) {
+  download([](control::TransferPresenter& d) {
     d.ClickSolution(true);
     d.Confirm();
   });
@@ -429,7 +429,7 @@ TEST_F(TransferCommandsTest, ApplicationChecksRefuseTheApplicationAndTheSolution
     link_.c6.split = c.split;
     for (int i = 0; i < 4; ++i) link_.c6.values[i] = c.fractions[i];
     Remember(settings_.Download(), true);
-    download([](control::TransferDialog& d) {
+    download([](control::TransferPresenter& d) {
       d.ClickSolution(true);
       d.ClickBox(control::kTransferSequence, true);
       d.Confirm();
@@ -482,7 +482,7 @@ TEST_F(TransferCommandsTest, ADownloadThatClearsTheAnalyserAsksFirstDefaultNo) {
       link_.appRunMode = c.runMode;
       link_.contents = c.contents;
       Remember(settings_.Download(), true);
-      download([&](control::TransferDialog& d) {
+      download([&](control::TransferPresenter& d) {
         for (int i = 0; i < control::kTransferBoxCount; ++i) d.ClickBox(i, false);
         d.ClickBox(control::kTransferMethod, c.method);
         d.ClickBox(control::kTransferApplication, c.application);

@@ -5,7 +5,7 @@
 #include "DocumentDoubles.h"
 #include "TransferCommands.h"
 #include "TransferKit.h"
-#include "TransferWindow.h"
+#include "TransferDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   workbench::control::TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; }, nullptr}};
-  workbench::control::TransferDialog dialog(link, messages, false);
+  workbench::control::TransferPresenter dialog(link, messages, false);
   commands.PresetDownload(dialog);
 
   QMdiArea area;
   area.resize(700, 560);
   area.move(0, 0);
-  auto* window = new workbench::control::TransferWindow(dialog, "Download to PGC 7", "", nullptr);
+  auto* window = new workbench::control::TransferDialog(dialog, "Download to PGC 7", "", nullptr);
   QMdiSubWindow* sub = area.addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint);
   area.show();
   sub->move(10, 10);

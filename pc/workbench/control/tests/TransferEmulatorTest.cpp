@@ -70,8 +70,8 @@ struct Workbench : emusession::SessionWorkbench<emusession::NoExtraWindows> {
 };
 
 // Only these boxes ticked, then OK.
-std::function<void(TransferDialog&)> Tick(std::vector<int> boxes) {
-  return [boxes](TransferDialog& d) {
+std::function<void(TransferPresenter&)> Tick(std::vector<int> boxes) {
+  return [boxes](TransferPresenter& d) {
     for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
     for (const int b : boxes) {
       ASSERT_TRUE(d.box(b).enabled) << b;

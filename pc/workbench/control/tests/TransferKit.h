@@ -3,7 +3,7 @@
 // and what the commands hand over recorded; queued operations go to a real event front when given.
 #include "IEventControl.h"
 #include "InstrumentLinkEnums.h"
-#include "TransferDialog.h"
+#include "TransferPresenter.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 // The application wizard dialog for the test under Xvfb, at the screen's top left, for the owner
 // that is offered "GOST 31369". It prints "shown", then "box x y w h" of the dialog, and runs until
 // it is ended.
-#include "AppWizardView.h"
+#include "AppWizardDialog.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 
@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
   auto root = createObject<IInstrument>();
   frametest::RecordingMessages messages;
   workbench::gasquality::AppWizard wizard(workbench::gasquality::AppWizardObjectsOf(*root), messages);
-  workbench::gasquality::AppWizardDialog dialog(wizard);
+  workbench::gasquality::AppWizardPresenter dialog(wizard);
   dialog.SetOwnerChoices("ferrimont");
-  workbench::gasquality::AppWizardView view(dialog, nullptr);
+  workbench::gasquality::AppWizardDialog view(dialog, nullptr);
   view.move(0, 0);
   view.show();
   QTimer::singleShot(300, [&view] {

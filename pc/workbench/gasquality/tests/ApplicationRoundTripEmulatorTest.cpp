@@ -7,7 +7,7 @@
 // the client library before and after. The method (channel, integrator and run settings) likewise.
 #include "AnalyzerCoreTestSupport.h"
 #include "CalorificTables.h"
-#include "CalorificWindow.h"
+#include "CalorificEditor.h"
 #include "ClientLibrary.h"
 #include "EmulatorSessionKit.h"
 #include "SessionWorkbenchKit.h"
@@ -15,7 +15,7 @@
 #include "IInstrument.h"
 #include "InstrumentLinkEnums.h"
 #include "MethodFile.h"
-#include "NormWindow.h"
+#include "NormEditor.h"
 #include "ParameterSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ struct Workbench : emusession::SessionWorkbench<ApplicationEditors> {
   explicit Workbench(const ComRef<IInstrument>& root) : SessionWorkbench(root) {
     instrument->IEventControl()->Events().advise(trace);
     // Only the application box ticked, then OK.
-    user = [](TransferDialog& d) {
+    user = [](TransferPresenter& d) {
       for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
       d.ClickBox(kTransferApplication, true);
       d.Confirm();
@@ -171,7 +171,7 @@ TEST_P(ApplicationRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
 TEST_F(RoundTrip, AnUneditedMethodUploadAndDownloadChangesNoParameter) {
   ASSERT_NO_FATAL_FAILURE(giveTheAnalyser(false));
   const std::map<Key, Value> before = readAll();
-  w_->user = [](TransferDialog& d) {
+  w_->user = [](TransferPresenter& d) {
     for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
     d.ClickBox(kTransferMethod, true);
     d.Confirm();

@@ -36,7 +36,7 @@ bool shows(const QWidget& page, const std::string& caption) {
 struct Page {
   CAnyApp app;
   frametest::RecordingMessages messages;
-  std::unique_ptr<CalorificModel> model;
+  std::unique_ptr<CalorificPresenter> model;
   std::unique_ptr<CalorificPage> page;
   explicit Page(std::int16_t method, bool research = false) {
     frametest::offscreenQtApp();
@@ -44,7 +44,7 @@ struct Page {
     app.MetTotalComps(1);
     app.EMComp(1)->Index(1);
     app.EMComp(1)->revision(1);
-    model = std::make_unique<CalorificModel>(app, Capabilities{}, research);
+    model = std::make_unique<CalorificPresenter>(app, Capabilities{}, research);
     model->Open();
     page = std::make_unique<CalorificPage>(*model, messages);
     page->Show();
@@ -102,7 +102,7 @@ TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
 }  // namespace
 }  // namespace workbench::gasquality
 
-#include "CalorificWindow.h"
+#include "CalorificEditor.h"
 #include "FormRecords.h"
 #include "GridWindowParts.h"
 #include "GridView.h"
@@ -120,17 +120,17 @@ struct Window {
   NoClipboard clipboard;
   std::vector<std::string> popups;
   int activated = 0;
-  std::unique_ptr<CalorificWindow> w;
+  std::unique_ptr<CalorificEditor> w;
   explicit Window(CAnyApp& app) {
     frametest::offscreenQtApp();
-    w = std::make_unique<CalorificWindow>(CalorificWindow::Parts{
+    w = std::make_unique<CalorificEditor>(CalorificEditor::Parts{
         app, {}, {}, false, gui, messages, clipboard,
         [this](workbench::EditorWindow&, const std::string& menu) { popups.push_back(menu); }, {}, {},
         [this](workbench::EditorWindow&) { ++activated; }});
   }
 };
 
-TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
+TEST(CalorificEditor, OpensMigratesAndMarksTheUsersChanges) {
   frametest::offscreenQtApp();
   CAnyApp app;
   app.EM()->MethodMode(kMethodNone);
@@ -138,7 +138,7 @@ TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
   app.EMComp(1)->Index(1);
   {
     Window window(app);
-    CalorificWindow& w = *window.w;
+    CalorificEditor& w = *window.w;
     CAppStatusGUI& gui = window.gui;
     EXPECT_EQ(app.EM()->MethodMode(), kIso1995);
     EXPECT_EQ(app.EMComp(1)->revision(), 1);
@@ -165,7 +165,7 @@ void nameComponents(CAnyApp& app, std::int16_t n) {
   }
 }
 
-TEST(CalorificWindow, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn) {
+TEST(CalorificEditor, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn) {
   CAnyApp app;
   app.EM()->MethodMode(kIso1995);
   nameComponents(app, 3);
@@ -217,7 +217,7 @@ TEST(CalorificPage, C6AndByDifferenceBoxes) {
     app.NormComp(j)->ExcludeFromC6Summation(true);
   }
   app.EnableComponentByDiff(true);
-  CalorificModel model(app, {}, false);
+  CalorificPresenter model(app, {}, false);
   model.SetChannelFacts({{{true, false, true, false}}, [](std::int32_t, std::int32_t row) { return 1.0 * row; }});
   model.Open();
   frametest::RecordingMessages messages;
@@ -315,7 +315,7 @@ void fourComponents(CAnyApp& app) {
 // Every control of the calculation tab, for the two layouts that show them between them: a record
 // with a distinct value in each field fills its control, and a user's change of each control goes
 // back into its own field only.
-TEST(CalorificWindow, EveryControlShowsAndWritesBackItsOwnField) {
+TEST(CalorificEditor, EveryControlShowsAndWritesBackItsOwnField) {
   using Field = std::function<double(CAnyApp&)>;
   struct Shown {
     const char* control;

@@ -3,7 +3,7 @@
 // an ISO 6976-1995 application with three components. It prints "shown" once the window is up and
 // runs until it is ended.
 #include "CalorificPage.h"
-#include "CalorificWindow.h"
+#include "CalorificEditor.h"
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
 #include "GridWindowParts.h"
@@ -49,7 +49,7 @@ int showTable(QApplication& qt) {
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   workbench::gasquality::NoClipboard clipboard;
-  workbench::gasquality::CalorificWindow window(
+  workbench::gasquality::CalorificEditor window(
       {app, {}, {}, false, gui, messages, clipboard, [](workbench::EditorWindow&, const std::string&) {}, {}});
   auto* tabs = static_cast<QTabWidget*>(window.widget());
   tabs->setCurrentIndex(1);
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   app.EMComp(1)->Index(1);
   app.EMComp(1)->revision(1);
   frametest::RecordingMessages messages;
-  workbench::gasquality::CalorificModel model(app, {}, false);
+  workbench::gasquality::CalorificPresenter model(app, {}, false);
   model.Open();
   workbench::gasquality::CalorificPage page(model, messages);
   page.Show();

@@ -2,7 +2,7 @@
 // reading one of them for real into the module's application object.
 #include "AnyAppModule.h"
 #include "AppFile.h"
-#include "CalorificModel.h"
+#include "CalorificPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,7 @@ TEST_F(Iso2016Templates, LoaderCopiesTheShippedFileAndReadsIt) {
   app_->EM()->MethodMode(kIso2016);
   app_->EM()->CombustionTemp(298.15);
   app_->EM()->RefTemp(293.15);
-  CalorificModel m(*app_, {}, false);
+  CalorificPresenter m(*app_, {}, false);
   m.Fill();
   const std::string appFolder = (root_ / "app").string() + "/";
   const std::string install = fs::path(ISO2016_TEMPLATE_DIR).parent_path().string() + "/";
@@ -168,7 +168,7 @@ TEST_F(Iso2016Templates, ForeignOrShortFileUnderTheTemplatesNameIsRefusedAndChan
     app_->EM()->CombustionTemp(298.15);
     app_->EM()->RefTemp(293.15);
     app_->MetTotalComps(2);
-    CalorificModel m(*app_, {}, false);
+    CalorificPresenter m(*app_, {}, false);
     m.Fill();
     const std::string appFolder = (root_ / "app").string() + "/";
     std::ofstream(root_ / "app" / "ISO2016 25-20.kapp", std::ios::binary | std::ios::trunc) << content;

@@ -2,7 +2,7 @@
 // research run mode (with "MetPkTbl_Pk#"); --refusal renames row 3 and then asks Paste Line, whose
 // refusal box stays up. It prints "shown" once the window is up and runs until it is ended.
 #include "FormRecords.h"
-#include "NormWindow.h"
+#include "NormEditor.h"
 #include "QtMessagePort.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   workbench::QtMessagePort messages;
   workbench::gasquality::NoClipboard clipboard;
-  workbench::gasquality::NormWindow window({app, !refusal, gui, messages, clipboard,
+  workbench::gasquality::NormEditor window({app, !refusal, gui, messages, clipboard,
                                  [](workbench::EditorWindow&, const std::string&) {}, [] { return false; },
                                  [](bool) {}});
   QWidget* w = window.widget();

@@ -21,7 +21,7 @@ using namespace workbench::method;
 using methodtest::QueuedEvent;
 using methodtest::SetupKit;
 
-struct RecordingView : SetupView {
+struct RecordingView : SetupPort {
   int refreshes = 0;
   std::vector<std::pair<Field, int>> focus;
   void Refresh() override { ++refreshes; }

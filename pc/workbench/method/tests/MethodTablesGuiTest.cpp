@@ -57,13 +57,13 @@ struct MethodTablesGui : ::testing::Test {
     window.show();
   }
   void TearDown() override { window.menu("mnuEdit")->hide(); }
-  MethodTableWindow& open(FormKind kind) {
-    auto& w = static_cast<MethodTableWindow&>(windows.Open(kind));
+  MethodTableEditor& open(FormKind kind) {
+    auto& w = static_cast<MethodTableEditor&>(windows.Open(kind));
     QCoreApplication::processEvents();
     return w;
   }
-  static grid::GridView* table(MethodTableWindow& w) { return w.View(); }
-  static QPoint centre(MethodTableWindow& w, int row, int col) {
+  static grid::GridView* table(MethodTableEditor& w) { return w.View(); }
+  static QPoint centre(MethodTableEditor& w, int row, int col) {
     return table(w)->visualRect(table(w)->model()->index(row - 1, col - 1)).center();
   }
   void runEditCommand(const char* control) {
@@ -78,7 +78,7 @@ struct MethodTablesGui : ::testing::Test {
 
 TEST_F(MethodTablesGui, ARightPressInTheNumberColumnPopsUpTheEditMenuForThatRow) {
   kit.putPeaks({1, 2});
-  MethodTableWindow& w = open(FormKind::PkTable);
+  MethodTableEditor& w = open(FormKind::PkTable);
   QHeaderView* numbers = table(w)->verticalHeader();
   const QPoint row2(numbers->width() / 2, numbers->sectionViewportPosition(1) + numbers->sectionSize(1) / 2);
   QTest::mousePress(numbers->viewport(), Qt::RightButton, Qt::NoModifier, row2);
@@ -102,7 +102,7 @@ TEST_F(MethodTablesGui, ARightPressInTheNumberColumnPopsUpTheEditMenuForThatRow)
 
 TEST_F(MethodTablesGui, TheTextBoxFiltersKeysAndCommitsIntoTheRecord) {
   kit.putEvents({1});
-  MethodTableWindow& w = open(FormKind::IntEvents);
+  MethodTableEditor& w = open(FormKind::IntEvents);
   auto* sub = dynamic_cast<MdiWindowFrame&>(w.Frame()).subWindow();
   EXPECT_EQ("Integration Events: Channel 2", sub->windowTitle().toStdString());
   QTest::mouseClick(table(w)->viewport(), Qt::LeftButton, Qt::NoModifier, centre(w, 1, 3));
@@ -138,7 +138,7 @@ TEST_F(MethodTablesGui, TheTextBoxFiltersKeysAndCommitsIntoTheRecord) {
 
 TEST_F(MethodTablesGui, ThePeakTableWithGostFirmwareHasThirtyFiveColumns) {
   kit.putPeaks({1});
-  MethodTableWindow& w = open(FormKind::PkTable);
+  MethodTableEditor& w = open(FormKind::PkTable);
   EXPECT_EQ(34, table(w)->model()->columnCount());
   EXPECT_EQ("GOST-R7 T2:A%", table(w)->model()->headerData(30, Qt::Horizontal).toString().toStdString());
   auto* sub = dynamic_cast<MdiWindowFrame&>(w.Frame()).subWindow();

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   main.resize(1000, 700);
   main.move(0, 0);
   main.show();
-  const auto place = [&windows](FormKind kind, QRect where) -> workbench::method::MethodTableWindow* {
-    auto* w = dynamic_cast<workbench::method::MethodTableWindow*>(&windows.Open(kind));
+  const auto place = [&windows](FormKind kind, QRect where) -> workbench::method::MethodTableEditor* {
+    auto* w = dynamic_cast<workbench::method::MethodTableEditor*>(&windows.Open(kind));
     if (!w) return nullptr;
     if (auto* frame = dynamic_cast<workbench::MdiWindowFrame*>(&w->Frame())) frame->subWindow()->setGeometry(where);
     return w;

@@ -33,8 +33,8 @@ using namespace workbench::method;
 using methodtest::ChangedKeys;
 using methodtest::MethodDump;
 
-const MethodWizardForm::Row kAllRows[] = {MethodWizardForm::kInstSettings, MethodWizardForm::kIntEvents,
-                                          MethodWizardForm::kPkTable, MethodWizardForm::kCalib};
+const MethodWizardPresenter::Row kAllRows[] = {MethodWizardPresenter::kInstSettings, MethodWizardPresenter::kIntEvents,
+                                               MethodWizardPresenter::kPkTable, MethodWizardPresenter::kCalib};
 
 struct WizardKit {
   ComRef<IInstrument> root = createObject<IInstrument>();
@@ -64,11 +64,11 @@ TEST(MethodWizardDialog, ColumnsOfChannelsNotInstalledAreGreyedAndUnticked) {
       for (const auto row : kAllRows) {
         QCheckBox* b = d->box(row, c);
         EXPECT_EQ(installed, b->isEnabled()) << row;
-        EXPECT_EQ(installed && (row == MethodWizardForm::kPkTable || row == MethodWizardForm::kCalib), b->isChecked())
+        EXPECT_EQ(installed && (row == MethodWizardPresenter::kPkTable || row == MethodWizardPresenter::kCalib), b->isChecked())
             << row;
       }
     }
-    EXPECT_EQ(d->box(MethodWizardForm::kPkTable, 3),
+    EXPECT_EQ(d->box(MethodWizardPresenter::kPkTable, 3),
               d->findChild<QCheckBox*>(QStringLiteral("chkPkTable(2)")));
     QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
   });
@@ -81,7 +81,7 @@ TEST(MethodWizardDialog, OKWithEveryBoxUntickedResetsOnlyParametersExportsAndPro
   const std::string before = MethodDump(*k.root);
   const bool ok = k.run([](MethodWizardDialog* d) {
     for (int c = 1; c <= 2; ++c)
-      for (const auto row : {MethodWizardForm::kPkTable, MethodWizardForm::kCalib}) {
+      for (const auto row : {MethodWizardPresenter::kPkTable, MethodWizardPresenter::kCalib}) {
         QCheckBox* b = d->box(row, c);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
         EXPECT_FALSE(b->isChecked()) << row << " " << c;
@@ -128,7 +128,7 @@ TEST(MethodWizardDialog, CancelAndTheCloseBoxChangeNothing) {
     methodtest::DetectedPeaks(*k.root, 1, 4);
     const std::string before = MethodDump(*k.root);
     EXPECT_FALSE(k.run([&c](MethodWizardDialog* d) {
-      QCheckBox* b = d->box(MethodWizardForm::kInstSettings, 1);
+      QCheckBox* b = d->box(MethodWizardPresenter::kInstSettings, 1);
       QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
       c.leave(d);
     }));

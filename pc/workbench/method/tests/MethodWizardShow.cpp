@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
   const ComRef<IInstrument> root = createObject<IInstrument>();
   methodtest::InstallChannels(*root, 2);
   workbench::method::MethodWizard defaults(workbench::method::DefaultObjectsOf(*root), nullptr);
-  workbench::method::MethodWizardForm form(defaults, root->DConfig());
+  workbench::method::MethodWizardPresenter form(defaults, root->DConfig());
   form.Load();
   workbench::method::MethodWizardDialog dialog(form, nullptr);
   dialog.move(20, 20);
   dialog.show();
   QTimer::singleShot(500, [&dialog] {
-    using Row = workbench::method::MethodWizardForm::Row;
+    using Row = workbench::method::MethodWizardPresenter::Row;
     std::string columns;
     for (int c = 1; c <= 4; ++c) {
       bool enabled = dialog.channelLabel(c)->isEnabled();

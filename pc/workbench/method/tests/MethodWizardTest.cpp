@@ -4,7 +4,7 @@
 #include "MethodDump.h"
 #include "MethodProperties.h"
 #include "MethodWizard.h"
-#include "MethodWizardForm.h"
+#include "MethodWizardPresenter.h"
 #include "StubWindows.h"
 
 #include "EditorViewCommands.h"
@@ -367,13 +367,13 @@ struct RecordingDefaults : MethodWizard {
   }
 };
 
-constexpr MethodWizardForm::Row kAllRows[] = {MethodWizardForm::kInstSettings, MethodWizardForm::kIntEvents,
-                                              MethodWizardForm::kPkTable, MethodWizardForm::kCalib};
+constexpr MethodWizardPresenter::Row kAllRows[] = {MethodWizardPresenter::kInstSettings, MethodWizardPresenter::kIntEvents,
+                                                   MethodWizardPresenter::kPkTable, MethodWizardPresenter::kCalib};
 
-TEST(MethodWizardForm, OpensWithPeakTableAndCalibrationTickedAndMissingChannelsGreyed) {
+TEST(MethodWizardPresenter, OpensWithPeakTableAndCalibrationTickedAndMissingChannelsGreyed) {
   Defaults d(2);
   d.root->DConfig()->Channel(4)->ChanInstalled(true);  // 1, 2 and 4 installed
-  MethodWizardForm form(d.wizard, d.root->DConfig());
+  MethodWizardPresenter form(d.wizard, d.root->DConfig());
   form.Load();
   for (int c = 1; c <= 4; ++c) {
     SCOPED_TRACE(c);
@@ -381,7 +381,7 @@ TEST(MethodWizardForm, OpensWithPeakTableAndCalibrationTickedAndMissingChannelsG
     EXPECT_EQ(installed, form.channelEnabled(c));
     for (const auto row : kAllRows) {
       EXPECT_EQ(installed, form.box(row, c).enabled) << row;
-      const bool ticked = installed && (row == MethodWizardForm::kPkTable || row == MethodWizardForm::kCalib);
+      const bool ticked = installed && (row == MethodWizardPresenter::kPkTable || row == MethodWizardPresenter::kCalib);
       EXPECT_EQ(ticked, form.box(row, c).checked) << row;
       form.Tick(row, c, true);  // a greyed box takes no tick
       EXPECT_EQ(installed, form.box(row, c).checked) << row;
@@ -390,13 +390,13 @@ TEST(MethodWizardForm, OpensWithPeakTableAndCalibrationTickedAndMissingChannelsG
   EXPECT_FALSE(form.bOK());
 }
 
-TEST(MethodWizardForm, OKAppliesTheTickedPartsPerInstalledChannelThenTheMethodWideDefaults) {
+TEST(MethodWizardPresenter, OKAppliesTheTickedPartsPerInstalledChannelThenTheMethodWideDefaults) {
   Defaults d(2);
   RecordingDefaults defaults(DefaultObjectsOf(*d.root), nullptr);
-  MethodWizardForm form(defaults, d.root->DConfig());
+  MethodWizardPresenter form(defaults, d.root->DConfig());
   form.Load();
   for (const auto row : kAllRows) form.Tick(row, 1, true);
-  form.Tick(MethodWizardForm::kPkTable, 2, false);
+  form.Tick(MethodWizardPresenter::kPkTable, 2, false);
   form.OK();
   EXPECT_TRUE(form.bOK());
   const std::vector<std::string> expected = {
@@ -420,7 +420,7 @@ struct WizardRun {
   // The dialog opened, every box unticked, then left with OK or Cancel (or its close box).
   void run(bool ok) {
     d.wizard.setDialog([this, ok] {
-      MethodWizardForm form(d.wizard, d.root->DConfig());
+      MethodWizardPresenter form(d.wizard, d.root->DConfig());
       form.Load();
       for (int c = 1; c <= 4; ++c)
         for (const auto row : kAllRows) form.Tick(row, c, false);
@@ -436,7 +436,7 @@ struct WizardRun {
   }
 };
 
-TEST(MethodWizardForm, OKWithNothingTickedResetsOnlyParametersExportsAndPropertiesAndMarksTheMethod) {
+TEST(MethodWizardPresenter, OKWithNothingTickedResetsOnlyParametersExportsAndPropertiesAndMarksTheMethod) {
   WizardRun w;
   const std::string before = MethodDump(*w.d.root);
   w.run(true);
@@ -450,7 +450,7 @@ TEST(MethodWizardForm, OKWithNothingTickedResetsOnlyParametersExportsAndProperti
   EXPECT_EQ(refreshed, *w.f.log);
 }
 
-TEST(MethodWizardForm, CancelChangesNothingAndMarksNothing) {
+TEST(MethodWizardPresenter, CancelChangesNothingAndMarksNothing) {
   WizardRun w;
   const std::string before = MethodDump(*w.d.root);
   const std::string flags = w.f.modifiedFlags();
