@@ -72,7 +72,7 @@ class StubWindow : public EditorWindow {
 };
 
 // A chromatogram window: records "frmChannelData.<member>" and sets its flag as its chart starts.
-class StubChannelWindow : public ChannelWindow {
+class StubChannelWindow : public ChannelEditor {
  public:
   StubChannelWindow(CAppStatusGUI& gui, std::shared_ptr<std::vector<std::string>> log)
       : gui_(gui), log_(std::move(log)) {}

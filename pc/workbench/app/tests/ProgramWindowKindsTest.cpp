@@ -153,7 +153,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
     if (row.made == Made::AsChannelWindow) {
       window = kinds.Windows().MakeChannelWindow();
       ASSERT_NE(nullptr, window);
-      static_cast<ChannelWindow&>(*window).SetChannel(++channel);
+      static_cast<ChannelEditor&>(*window).SetChannel(++channel);
     } else {
       const WindowKind* entry = registry.Row(row.kind);
       if (!entry) {

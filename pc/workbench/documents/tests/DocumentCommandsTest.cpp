@@ -68,7 +68,7 @@ struct DocView : frametest::QuietFrameView {
 struct DocFrame : MainFrameDocuments {
   CallLog log;
   bool loading = false;
-  DocFrame(MainFrame& f, FrameView& v, CallLog l) : MainFrameDocuments(f, v), log(std::move(l)) {}
+  DocFrame(MainFrame& f, FramePort& v, CallLog l) : MainFrameDocuments(f, v), log(std::move(l)) {}
   bool IsLoading() const override { return loading || MainFrameDocuments::IsLoading(); }
   void SaveModifiedYesNo(DocumentKind kind, const std::string& title, bool clearFlag) override {
     log->push_back("SaveModified " + title + (clearFlag ? " True" : " False"));

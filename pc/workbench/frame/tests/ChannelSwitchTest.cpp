@@ -15,7 +15,7 @@ namespace {
 using namespace workbench;
 
 // Only the selector's text matters here.
-struct SwitchView : FrameView {
+struct SwitchView : FramePort {
   std::string channelText;
   void ApplyPlacement(const Placement&) override {}
   std::optional<ScreenArea> Screen() const override { return std::nullopt; }
@@ -33,9 +33,9 @@ struct SwitchView : FrameView {
 };
 
 // An editor that notes each member with the selected channel at the time: "frmMetPkTable.GetLUI@2".
-class ChannelEditor : public EditorWindow {
+class LoggingEditor : public EditorWindow {
  public:
-  ChannelEditor(FormKind kind, const frametest::FakeInstrument& instrument, std::vector<std::string>& log)
+  LoggingEditor(FormKind kind, const frametest::FakeInstrument& instrument, std::vector<std::string>& log)
       : EditorWindow(kind), instrument_(instrument), log_(log) {}
   void SetLUI() override { note("SetLUI"); }
   std::int32_t GetLUI() override {
@@ -66,7 +66,7 @@ struct ChannelSwitchFixture : ::testing::Test {
   CAppStatusGUI gui;
   std::vector<std::string> log;
   std::shared_ptr<std::vector<std::string>> chromLog = std::make_shared<std::vector<std::string>>();
-  ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<ChannelEditor>(k, instrument, log); },
+  ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<LoggingEditor>(k, instrument, log); },
                        [this] { return std::make_shared<StubChannelWindow>(gui, chromLog); }};
   CFormProperties mainForm;
   CKeldaDFiles files;

@@ -30,7 +30,7 @@ using frametest::FakeInstrument;
 using frametest::RecordingMessages;
 
 // Records each call with the frame's loading flag at the time.
-struct FakeView : FrameView {
+struct FakeView : FramePort {
   const MainFrame* frame = nullptr;
   std::vector<std::string> calls;
   std::vector<bool> loadingDuring;
