@@ -4,7 +4,7 @@
 // selector, the firmware and GOST calibration impose, and the members the main window calls. A view
 // (the Qt window) mirrors it through the grid cores' surfaces and the PropertiesView below.
 #include "ChildWindows.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "GridSurface.h"
 #include "MessagePort.h"
 #include "SequenceGrids.h"
@@ -81,10 +81,10 @@ class SequenceEditor : public EditorWindow {
   void Activate(char grid) { activeGrid_ = grid; }
   char ActiveGrid() const { return activeGrid_; }
 
-  grid::GridEditor& Grid(char grid);
-  grid::GridEditor& GridA() { return coreA_; }
-  grid::GridEditor& GridV() { return coreV_; }
-  grid::GridEditor& GridC() { return coreC_; }
+  grid::GridPresenter& Grid(char grid);
+  grid::GridPresenter& GridA() { return coreA_; }
+  grid::GridPresenter& GridV() { return coreV_; }
+  grid::GridPresenter& GridC() { return coreC_; }
   const CalibrationGrid& CalibrationTable() const { return calib_; }
   bool GostMode() const { return context_.gostMode; }
   const SequenceContext& Context() const { return context_; }
@@ -102,8 +102,8 @@ class SequenceEditor : public EditorWindow {
   PropertiesModes modes() const;
   void showForm();
   // The grid the line commands act on: the selected tab's; null on the other tabs.
-  grid::GridEditor* commandGrid();
-  SequenceGrid& tableOf(const grid::GridEditor& grid);
+  grid::GridPresenter* commandGrid();
+  SequenceGrid& tableOf(const grid::GridPresenter& grid);
   void contextMenu(char grid, const std::string& menu);
 
   Ports p_;
@@ -111,9 +111,9 @@ class SequenceEditor : public EditorWindow {
   MainSequenceGrid main_;
   VerificationGrid verf_;
   CalibrationGrid calib_;
-  grid::GridEditor coreA_;
-  grid::GridEditor coreV_;
-  grid::GridEditor coreC_;
+  grid::GridPresenter coreA_;
+  grid::GridPresenter coreV_;
+  grid::GridPresenter coreC_;
   PropertiesForm form_;
   PropertiesView* view_ = nullptr;
   char activeGrid_ = 'A';

@@ -60,11 +60,11 @@ std::vector<grid::Column> SiteInfoForm::Columns() const {
 
 std::int32_t SiteInfoForm::FixedRows() const { return gridUsed() ? streamRows() : 0; }
 
-void SiteInfoForm::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void SiteInfoForm::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   if (col == 1) grid.SetText(row, col, p_.root.DSiteInfo()->StreamTAG(record - 1));
 }
 
-void SiteInfoForm::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void SiteInfoForm::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   // The core asks only for rows 1 to 16.
   if (col == 1) p_.root.DSiteInfo()->StreamTAG(row - 1, grid.Text(row, col));
 }

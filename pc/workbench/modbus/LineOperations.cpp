@@ -33,7 +33,7 @@ LineOptionDialog LineOperations::dialog(LineDialogKind kind, std::int32_t line) 
 }
 
 std::int32_t LineOperations::lastTableLine() const {
-  const workbench::grid::GridEditor& grid = p_.window.Grid();
+  const workbench::grid::GridPresenter& grid = p_.window.Grid();
   const std::int32_t last = grid.Rows() - 1;
   return last >= kLastLine && !grid.RowIsEmpty(last) ? last : last - 1;
 }
@@ -43,7 +43,7 @@ void LineOperations::trimRows() {
 }
 
 void LineOperations::CopyLine() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
   LineOptionDialog d = dialog(LineDialogKind::Copy, grid.CurrentRow);
   p_.dialogs.ShowModal(d);
@@ -79,7 +79,7 @@ void LineOperations::CopyLine() {
 }
 
 void LineOperations::PasteLine() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
   const auto first = p_.window.CopyBufferEntry(0);
   if (!first) return;
@@ -99,7 +99,7 @@ void LineOperations::PasteLine() {
 }
 
 void LineOperations::pasteSingle(std::int32_t line) {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (line >= grid.Rows() || line > kLastLine) return;
   const auto entry = p_.window.CopyBufferEntry(0);
   const std::int64_t address = entry->ModbusReg() + lowWidth(*entry);
@@ -113,7 +113,7 @@ void LineOperations::pasteSingle(std::int32_t line) {
 
 void LineOperations::pasteBlock(std::int64_t startAddress, std::int64_t endAddress, bool increasePeak,
                                 std::int64_t peak) {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   std::int32_t target = p_.window.GetLastTableRowFlexGrid() + 1;
   // After a single-line copy entry 0 goes to every line while the addresses last; after a block copy
   // each entry goes once.
@@ -141,7 +141,7 @@ void LineOperations::pasteBlock(std::int64_t startAddress, std::int64_t endAddre
 }
 
 void LineOperations::FillDown() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   const std::int32_t line = grid.CurrentRow;
   const std::int32_t col = grid.CurrentCol;
   if (line < 1 || col < 1 || col >= grid.Cols() || line >= grid.Rows() - 1) return;
@@ -157,7 +157,7 @@ void LineOperations::FillDown() {
 }
 
 void LineOperations::InsertLine() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   const std::int32_t line = grid.CurrentRow;
   // A full grid (1000 lines) takes no more; register rows move only when the window stores.
   if (line < 1 || line >= grid.Rows() || grid.Rows() > kLastLine) return;
@@ -167,7 +167,7 @@ void LineOperations::InsertLine() {
 }
 
 void LineOperations::DeleteLine() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
   LineOptionDialog d = dialog(LineDialogKind::Delete, grid.CurrentRow);
   p_.dialogs.ShowModal(d);

@@ -52,7 +52,7 @@ class SiteInfo : public ::testing::Test {
   static std::int32_t streamRows(const SiteInfoForm& w) { return w.Grid().Rows() - 1; }
   // The selection spans the current row's every column (a right click on its number).
   static bool wholeRowSelected(const SiteInfoForm& w) {
-    const workbench::grid::GridEditor& g = w.Grid();
+    const workbench::grid::GridPresenter& g = w.Grid();
     return g.Col() == 0 && g.RowSel() == g.Row() && g.ColSel() == g.Cols() - 1;
   }
 };

@@ -130,7 +130,7 @@ class LineOperationsTest : public ::testing::Test {
     ops_ = std::make_unique<workbench::modbus::LineOperations>(workbench::modbus::LineOperations::Places{
         *w_, dialogs_, clipboard_, [this](const std::string& form) { loaded_.push_back(form); }});
   }
-  workbench::grid::GridEditor& grid() { return w_->Grid(); }
+  workbench::grid::GridPresenter& grid() { return w_->Grid(); }
   // A right press on a line records it (and pops up the Edit menu).
   void press(std::int32_t line, std::int32_t col = ModbusSetup::kPeak) {
     grid().MouseDown(workbench::grid::MouseButton::Right, line, col);
