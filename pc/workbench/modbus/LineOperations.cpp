@@ -23,8 +23,8 @@ std::int64_t lowWidth(const CModbusRegister& reg) {
 
 }  // namespace
 
-LineOptionDialog LineOperations::dialog(LineDialogKind kind, std::int32_t line) const {
-  LineOptionDialog d(kind, p_.dialogLoaded);
+LineOptionPresenter LineOperations::dialog(LineDialogKind kind, std::int32_t line) const {
+  LineOptionPresenter d(kind, p_.dialogLoaded);
   d.Load();
   d.OK(false);
   d.StartLine(line);
@@ -45,7 +45,7 @@ void LineOperations::trimRows() {
 void LineOperations::CopyLine() {
   workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
-  LineOptionDialog d = dialog(LineDialogKind::Copy, grid.CurrentRow);
+  LineOptionPresenter d = dialog(LineDialogKind::Copy, grid.CurrentRow);
   p_.dialogs.ShowModal(d);
   copySingle_ = d.SingleLineModeSelected();
   copyMulti_ = d.MultiLineModeSelected();
@@ -83,7 +83,7 @@ void LineOperations::PasteLine() {
   if (grid.CurrentRow < 1) return;
   const auto first = p_.window.CopyBufferEntry(0);
   if (!first) return;
-  LineOptionDialog d = dialog(LineDialogKind::Paste, grid.CurrentRow);
+  LineOptionPresenter d = dialog(LineDialogKind::Paste, grid.CurrentRow);
   d.StartAddress(first->ModbusReg() + lowWidth(*first));
   if (copyMulti_) d.HideRegisterEndAddress();
   p_.dialogs.ShowModal(d);
@@ -169,7 +169,7 @@ void LineOperations::InsertLine() {
 void LineOperations::DeleteLine() {
   workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
-  LineOptionDialog d = dialog(LineDialogKind::Delete, grid.CurrentRow);
+  LineOptionPresenter d = dialog(LineDialogKind::Delete, grid.CurrentRow);
   p_.dialogs.ShowModal(d);
   // A cancelled dialog gives start line 0, so nothing is deleted.
   const std::int32_t start = d.StartLine();

@@ -39,9 +39,9 @@ struct SettingsTab {
 };
 
 // The tab's controls on a display: shown from the values, and read back into them.
-class SettingsTabView {
+class SettingsTabPort {
  public:
-  virtual ~SettingsTabView() = default;
+  virtual ~SettingsTabPort() = default;
   virtual void ShowSettings(const SettingsTab& tab) = 0;
   virtual void ReadSettings(SettingsTab& tab) = 0;
 };
@@ -71,7 +71,7 @@ class ModbusSetup : public workbench::grid::GridDescriptor {
 
   workbench::grid::GridPresenter& Grid() { return grid_; }
   SettingsTab& Tab() { return tab_; }
-  void AttachTab(SettingsTabView* view) { tabView_ = view; }
+  void AttachTab(SettingsTabPort* view) { tabView_ = view; }
 
   // Loading (the lists, the fill, the copy buffer) and closing (the open cell, GetLUI, the buffer);
   // closing never fails.
@@ -127,7 +127,7 @@ class ModbusSetup : public workbench::grid::GridDescriptor {
   SettingsTab filled_;
   // The table or the protocol changed by the user since the last fill.
   bool edited_ = false;
-  SettingsTabView* tabView_ = nullptr;
+  SettingsTabPort* tabView_ = nullptr;
   std::vector<std::string> params_;
   FirmwareGates gates_;  // as the list was built
   std::vector<std::string> locations_;

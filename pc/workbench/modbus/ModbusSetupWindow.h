@@ -20,7 +20,7 @@ class QTabWidget;
 
 namespace workbench::modbus {
 
-class ModbusSetupWidget : public QWidget, public SettingsTabView {
+class ModbusSetupWidget : public QWidget, public SettingsTabPort {
  public:
   explicit ModbusSetupWidget(ModbusSetup& logic, QWidget* parent = nullptr);
   ~ModbusSetupWidget() override;
