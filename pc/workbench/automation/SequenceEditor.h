@@ -2,7 +2,7 @@
 // The sequence window without a display (frmSequence): the main sequence, the verification and the
 // calibration block on three grid cores, the three properties pages, the modes that the stream
 // selector, the firmware and GOST calibration impose, and the members the main window calls. A view
-// (the Qt window) mirrors it through the grid cores' surfaces and the PropertiesView below.
+// (the Qt window) mirrors it through the grid cores' surfaces and the PropertiesPort below.
 #include "ChildWindows.h"
 #include "GridPresenter.h"
 #include "GridSurface.h"
@@ -18,11 +18,11 @@
 namespace workbench::automation {
 
 // The properties pages' widgets: shown from the form, and collected into it before a write-back.
-class PropertiesView {
+class PropertiesPort {
  public:
-  virtual ~PropertiesView() = default;
-  virtual void ShowForm(const PropertiesForm& form) = 0;
-  virtual void CollectForm(PropertiesForm& form) = 0;
+  virtual ~PropertiesPort() = default;
+  virtual void ShowForm(const PropertiesControls& form) = 0;
+  virtual void CollectForm(PropertiesControls& form) = 0;
 };
 
 enum SequenceTab : std::int32_t {
@@ -88,12 +88,12 @@ class SequenceEditor : public EditorWindow {
   const CalibrationGrid& CalibrationTable() const { return calib_; }
   bool GostMode() const { return context_.gostMode; }
   const SequenceContext& Context() const { return context_; }
-  PropertiesForm& Form() { return form_; }
+  PropertiesControls& Form() { return form_; }
   // The visible captions that Form_Load changes without an addressable selector.
   bool Addressable() const { return addressableAtLoad_; }
   bool IgnoreCycleVisible() const { return ignoreCycleVisible_; }
 
-  void SetPropertiesView(PropertiesView* view) { view_ = view; }
+  void SetPropertiesView(PropertiesPort* view) { view_ = view; }
   // GetLUI's write-back of the properties pages; `SetSequenceProperties` loads them.
   void SetSequenceProperties();
   void GetSequenceProperties();
@@ -114,8 +114,8 @@ class SequenceEditor : public EditorWindow {
   grid::GridPresenter coreA_;
   grid::GridPresenter coreV_;
   grid::GridPresenter coreC_;
-  PropertiesForm form_;
-  PropertiesView* view_ = nullptr;
+  PropertiesControls form_;
+  PropertiesPort* view_ = nullptr;
   char activeGrid_ = 'A';
   std::int32_t selectedTab_ = kSequenceTable;
   bool addressableAtLoad_ = true;

@@ -106,10 +106,10 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        "Method Advanced Settings", 226},
       {FormKind::CalibTable, Made::ByRow, "workbench::calibration::PeakCalibrationWindow", "frmMetCalCurve",
        "Review Peak Calibration: Channel 1", 203},
-      {FormKind::AutoFTP, Made::ByRow, "workbench::automation::QtExportServiceWindow", "frmFTP", "FTP Service", 309},
+      {FormKind::AutoFTP, Made::ByRow, "workbench::automation::ExportServiceEditor", "frmFTP", "FTP Service", 309},
       {FormKind::DateTime, Made::ByRow, "workbench::control::ClockEditor", "frmDateTime", "Date and Time settings",
        310},
-      {FormKind::SiteInfo, Made::ByRow, "workbench::automation::QtSiteInfoWindow", "frmSiteInfo", "Site Info", 249},
+      {FormKind::SiteInfo, Made::ByRow, "workbench::automation::SiteInfoEditor", "frmSiteInfo", "Site Info", 249},
       {FormKind::Reprocess, Made::ByRow, "workbench::dataio::ReprocessWindow", "frmReprocess", "Setup Reprocess List", 311},
       {FormKind::AnyAppReport, Made::ByRow, "workbench::ApplicationReportWindow", "frmAnyAppReport",
        "Application Report", 538},
@@ -131,7 +131,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
       {FormKind::IOTest, Made::ByRowAsDialog, "workbench::control::IoTestWindow", "dlgIOTest", "", 325},
       {FormKind::StreamReport, Made::ByRow, "workbench::StreamReportWindow", "frmStreamReport",
        "Stream Specific Application Report", 332},
-      {FormKind::AutoUSB, Made::ByRow, "workbench::automation::QtExportServiceWindow", "frmUSB", "USB Mass Storage",
+      {FormKind::AutoUSB, Made::ByRow, "workbench::automation::ExportServiceEditor", "frmUSB", "USB Mass Storage",
        550},
   };
   // A row per kind, in the enumeration's order: a kind added without a row here fails.

@@ -51,7 +51,7 @@ struct WizardThroughFrame : ::testing::Test {
   int dialogs = 0;
   workbench::automation::WithSequenceWizard wizards{others, *root, [this] {
                                                       ++dialogs;
-                                                      workbench::automation::SeqWizardDialog dialog(*root, messages);
+                                                      workbench::automation::SeqWizardPresenter dialog(*root, messages);
                                                       dialog.InitWizard();
                                                       dialog.Controls().unknownStreamsIndex = 2;
                                                       if (answer)

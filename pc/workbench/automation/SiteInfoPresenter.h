@@ -30,14 +30,14 @@ struct SiteInfoControls {
 inline constexpr std::int32_t kMaxSiteInfoStreams = 16;
 inline constexpr const char* kSiteInfoCaption = "Site Info";
 
-class SiteInfoForm : public grid::GridDescriptor {
+class SiteInfoPresenter : public grid::GridDescriptor {
  public:
   struct Places {
     const IInstrument& root;
     CAppStatusGUI& gui;
     workbench::MessagePort& messages;
   };
-  explicit SiteInfoForm(Places places) : p_(places) {}
+  explicit SiteInfoPresenter(Places places) : p_(places) {}
 
   SiteInfoControls& Controls() { return c_; }
   const SiteInfoControls& Controls() const { return c_; }
