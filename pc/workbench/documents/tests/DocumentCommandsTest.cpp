@@ -58,7 +58,7 @@ struct DocPages : PagePrinter {
   bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return true; }
 };
 
-struct DocView : frametest::QuietFrameView {
+struct DocView : frametest::QuietFramePort {
   CallLog log;
   explicit DocView(CallLog l) : log(std::move(l)) {}
   void MainAppCaption() override { log->push_back("MainAppCaption"); }

@@ -67,7 +67,7 @@ struct ChannelSwitchFixture : ::testing::Test {
   std::vector<std::string> log;
   std::shared_ptr<std::vector<std::string>> chromLog = std::make_shared<std::vector<std::string>>();
   ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<LoggingEditor>(k, instrument, log); },
-                       [this] { return std::make_shared<StubChannelWindow>(gui, chromLog); }};
+                       [this] { return std::make_shared<StubChannelEditor>(gui, chromLog); }};
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;
@@ -148,7 +148,7 @@ TEST_F(ChannelSwitchFixture, ClosedChromatogramWindowOfTheNewChannelIsShownEmpti
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gui.ChannelData(3, c.exists ? std::make_shared<StubChannelWindow>(gui, chromLog) : nullptr);
+    gui.ChannelData(3, c.exists ? std::make_shared<StubChannelEditor>(gui, chromLog) : nullptr);
     gui.Show().InstChanChrom(3, c.shown);
     chromLog->clear();
     choose(2, "3: C6+");
@@ -171,7 +171,7 @@ TEST_F(ChannelSwitchFixture, NothingWhileLoading) {
   instrument.appPath = "/nonexistent-wb116/";
   instrument.channels[2] = {true, "C6+"};
   instrument.selChan = 2;
-  gui.ChannelData(3, std::make_shared<StubChannelWindow>(gui, chromLog));
+  gui.ChannelData(3, std::make_shared<StubChannelEditor>(gui, chromLog));
   MainFrame loading{{instrument, loadingView, commands, messages, gui, windows, mainForm, files, settings}};
   loadingView.frame = &loading;
   windows.Load(FormKind::PkTable);

@@ -73,7 +73,7 @@ struct EditorViewFixture : ::testing::Test {
   // The program's path: the registry makes every kind and gives it its help topic as it loads.
   WindowRegistry registry{gui, view, instrument};
   ChildWindows& windows = StubKinds(registry, [this](FormKind kind) { return std::make_shared<StubWindow>(kind, log); },
-                                    [this] { return std::make_shared<StubChannelWindow>(gui, log); });
+                                    [this] { return std::make_shared<StubChannelEditor>(gui, log); });
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;

@@ -93,7 +93,7 @@ struct MainFrameFixture : ::testing::Test {
                        },
                        [this] {
                          ++channelWindowsMade;
-                         return std::make_shared<StubChannelWindow>(gui, log);
+                         return std::make_shared<StubChannelEditor>(gui, log);
                        }};
   CFormProperties mainForm;
   CKeldaDFiles files;
