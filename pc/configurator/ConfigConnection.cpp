@@ -1,6 +1,6 @@
 #include "ConfigConnection.h"
 
-#include "ConfigForm.h"
+#include "ConfigPresenter.h"
 #include "IInstrConfig.h"
 #include "RuntimeError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's controls as plain state: what each shows, whether it is enabled and visible.
-// The rules (ConfigForm) read and write this; the Qt window mirrors it both ways, so every rule is
+// The rules (ConfigPresenter) read and write this; the Qt window mirrors it both ways, so every rule is
 // tested without a display.
 #include <array>
 #include <cstdint>

@@ -307,7 +307,7 @@ void InstrumentOps::IoCountChanged(IoCount which) {
   const double v = number(box.text);
   if (v > row.limit) box.text = std::to_string(row.limit);
   else if (v < 0) box.text = "0";
-  (cfg().*row.store)(ConfigForm::BoxValue(box.text));
+  (cfg().*row.store)(ConfigPresenter::BoxValue(box.text));
   ShowIOCounts();
 }
 
@@ -322,7 +322,7 @@ void InstrumentOps::StreamsChanged() {
 bool InstrumentOps::ShowIOCounts() {
   CConfig& r = cfg();
   const bool relays = c().vici.selected == kViciRelays;
-  const int streams = ConfigForm::BoxValue(c().streams.text);
+  const int streams = ConfigPresenter::BoxValue(c().streams.text);
   const int streamRelays = relays ? streams : 0;
   std::array<int, 5> available{};
   available[0] = r.TotalDetectedDigOutputs() - streamRelays;

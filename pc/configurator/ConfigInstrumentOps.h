@@ -4,7 +4,7 @@
 // small handlers (factory reset, virtual instrument, stream selector, I/O counts, board display,
 // messages of the root object). Plain rules over ConfigControls; nothing here needs a display.
 #include "ConfigConnection.h"
-#include "ConfigForm.h"
+#include "ConfigPresenter.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +21,7 @@ enum class IoCount { AlarmRelays, TimedRelays, DigitalInputs, AnalogOutputs, Ana
 class InstrumentOps {
  public:
   struct Parts {
-    ConfigForm& form;
+    ConfigPresenter& form;
     IInstrConfig& root;
     workbench::MessagePort& messages;
     std::string instrumentName;

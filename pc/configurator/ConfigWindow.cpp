@@ -31,7 +31,7 @@ QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), stat
 
 }  // namespace
 
-ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName, const std::string& instrumentName,
+ConfigWindow::ConfigWindow(ConfigPresenter& form, const std::string& applicationName, const std::string& instrumentName,
                            QWidget* parent)
     : QWidget(parent), form_(form), instrumentName_(instrumentName) {
   setObjectName("frmMain");

@@ -1,8 +1,8 @@
 #pragma once
 // frmMain on Qt Widgets: the five tabs and the buttons, each widget mirroring one entry of
 // ConfigControls. Every user action first copies the widgets into the controls (pull), runs the
-// rule of ConfigForm, then shows the controls again (push).
-#include "ConfigForm.h"
+// rule of ConfigPresenter, then shows the controls again (push).
+#include "ConfigPresenter.h"
 #include "ConfigInstrumentOps.h"
 #include "HelpPages.h"
 #include "IpAssignWindow.h"
@@ -19,7 +19,7 @@ namespace configurator {
 
 class ConfigWindow : public QWidget {
  public:
-  ConfigWindow(ConfigForm& form, const std::string& applicationName, const std::string& instrumentName,
+  ConfigWindow(ConfigPresenter& form, const std::string& applicationName, const std::string& instrumentName,
                QWidget* parent = nullptr);
 
   void pull();
@@ -57,7 +57,7 @@ class ConfigWindow : public QWidget {
   void showHelp(std::int32_t topic);
   std::int32_t f1HelpContext() const;
 
-  ConfigForm& form_;
+  ConfigPresenter& form_;
   InstrumentOps* ops_ = nullptr;
   workbench::HelpPort* help_ = nullptr;
   std::string helpFolder_;

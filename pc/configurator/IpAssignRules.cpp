@@ -1,7 +1,7 @@
 #include "IpAssignRules.h"
 
 #include "BootpResponder.h"
-#include "ConfigForm.h"
+#include "ConfigPresenter.h"
 #include "ConfigTexts.h"
 #include "ConfigRecords.h"
 #include "DiscoveryClient.h"
@@ -152,7 +152,7 @@ std::uint32_t BroadcastSetting(const workbench::SettingsPort& settings) {
   return ParseDotted(text, &address) ? address : INADDR_BROADCAST;
 }
 
-IpAssignValues IpAssignOpening(ConfigForm& form) {
+IpAssignValues IpAssignOpening(ConfigPresenter& form) {
   form.StoreNetworkSettings(false);
   const ConfigControls& c = form.controls();
   const CConfig& cfg = form.config();
@@ -168,7 +168,7 @@ IpAssignValues IpAssignOpening(ConfigForm& form) {
   return v;
 }
 
-void IpAssignTakeOver(ConfigForm& form, const IpAssignValues& values) {
+void IpAssignTakeOver(ConfigPresenter& form, const IpAssignValues& values) {
   const std::array<std::string, 4> bytes = SplitAddress(values.address);
   for (std::size_t i = 0; i < 4; ++i) form.controls().ipAddress[i].text = bytes[i];
   CConfig& cfg = form.config();

@@ -72,15 +72,15 @@ struct IpAssignValues {
   bool wireless = false;
 };
 
-class ConfigForm;
+class ConfigPresenter;
 // The broadcast address of the search (setting "DiscoveryBroadcast"); 255.255.255.255 when unset or
 // no dotted address.
 std::uint32_t BroadcastSetting(const workbench::SettingsPort& settings);
 
 // The opening: the main window's network settings stored, then its address labels and the record's
 // wireless flag, gateway, mask and host name.
-IpAssignValues IpAssignOpening(ConfigForm& form);
+IpAssignValues IpAssignOpening(ConfigPresenter& form);
 // Closed with "Close": the address into the labels, the rest into the record.
-void IpAssignTakeOver(ConfigForm& form, const IpAssignValues& values);
+void IpAssignTakeOver(ConfigPresenter& form, const IpAssignValues& values);
 
 }  // namespace configurator

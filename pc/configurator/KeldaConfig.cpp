@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   try {
     if (startup.Main(configurator::JoinArguments(argc, argv)) != configurator::ConfigStartup::Outcome::Ready)
       return 0;
-    configurator::ConfigForm form({startup.InstrConfig(), boxes, startup.InstrumentName(), startup.ApplicationName(),
+    configurator::ConfigPresenter form({startup.InstrConfig(), boxes, startup.InstrumentName(), startup.ApplicationName(),
                                    startup.InstrConfig().IKeldaData()->GetPCUserName()},
                                   startup.UserType(), startup.InstSerial(), [&done] { done.Set(); });
     std::int32_t kind = 0;

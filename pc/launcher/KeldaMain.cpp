@@ -5,7 +5,7 @@
 #include "IInstrMain.h"
 #include "LauncherMainWindow.h"
 #include "LauncherModule.h"
-#include "LoginLogic.h"
+#include "LoginPresenter.h"
 #include "QtLauncherPorts.h"
 #include "ProgramFolder.h"
 #include "QtMessagePort.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   const auto appPath = [&started] {
     return started != nullptr && started->InstrMain() ? started->InstrMain()->IKeldaData()->AppPath() : std::string();
   };
-  launcher::LoginLogic logins({user, settings, branding, programFolder, appPath, std::cerr});
+  launcher::LoginPresenter logins({user, settings, branding, programFolder, appPath, std::cerr});
   launcher::QtLogin login(logins, boxes, branding);
   launcher::QtSplash splash(branding);
   launcher::LauncherMainWindow window(boxes, settings);

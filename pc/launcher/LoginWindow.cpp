@@ -34,7 +34,7 @@ std::string s(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
 
-LoginWindow::LoginWindow(LoginLogic& logic, workbench::MessagePort& messages, const std::string& applicationName,
+LoginWindow::LoginWindow(LoginPresenter& logic, workbench::MessagePort& messages, const std::string& applicationName,
                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       logic_(logic),
@@ -55,7 +55,7 @@ LoginWindow::LoginWindow(LoginLogic& logic, workbench::MessagePort& messages, co
   passwordLabel->setBuddy(txtPassword_);
   chkFerrimont_ = new QCheckBox("Ferrimont", frmPassword_);
   chkFerrimont_->setObjectName("chkFerrimont");
-  lblDefaults_ = new QLabel(LoginLogic::kDefaultsNote, frmPassword_);
+  lblDefaults_ = new QLabel(LoginPresenter::kDefaultsNote, frmPassword_);
   lblDefaults_->setObjectName("lblDefaults");
   lblDefaults_->setWordWrap(true);
   cmdOK_ = button(frmPassword_, "cmdOK", "OK");
@@ -86,12 +86,12 @@ LoginWindow::LoginWindow(LoginLogic& logic, workbench::MessagePort& messages, co
     const char* userBox;
     const char* passwordBox;
   };
-  static constexpr Row kRows[LoginLogic::kLogins] = {
+  static constexpr Row kRows[LoginPresenter::kLogins] = {
       {"Admin:", "txtAdminUser", "txtadminPassw"},          {"Service:", "txtServiceUser", "txtServicePassw"},
       {"Read Only:", "txtViewUser", "txtViewPassw"},        {"Research:", "txtResearchUser", "txtResearchPassw"},
       {"Master:", nullptr, "txtMasterPassw"},
   };
-  for (int i = 0; i < LoginLogic::kLogins; ++i) {
+  for (int i = 0; i < LoginPresenter::kLogins; ++i) {
     panel->addWidget(new QLabel(kRows[i].caption, frmNewPassword_), i + 1, 0);
     if (kRows[i].userBox != nullptr) {
       user_[i] = box(frmNewPassword_, kRows[i].userBox, false);
@@ -103,17 +103,17 @@ LoginWindow::LoginWindow(LoginLogic& logic, workbench::MessagePort& messages, co
   }
   chkNoMaster_ = new QCheckBox("No master password", frmNewPassword_);
   chkNoMaster_->setObjectName("chkNoMaster");
-  panel->addWidget(chkNoMaster_, LoginLogic::kLogins + 1, 1, 1, 2);
+  panel->addWidget(chkNoMaster_, LoginPresenter::kLogins + 1, 1, 1, 2);
   chkNoPassword_ = new QCheckBox("No Passwords", frmNewPassword_);
   chkNoPassword_->setObjectName("chkNoPassword");
-  panel->addWidget(chkNoPassword_, LoginLogic::kLogins + 2, 1, 1, 2);
+  panel->addWidget(chkNoPassword_, LoginPresenter::kLogins + 2, 1, 1, 2);
   auto* save = button(frmNewPassword_, "cmdOKNewPassword", "OK");
   auto* back = button(frmNewPassword_, "cmdCancelNewPassword", "Cancel");
   auto* panelButtons = new QHBoxLayout;
   panelButtons->addStretch();
   panelButtons->addWidget(save);
   panelButtons->addWidget(back);
-  panel->addLayout(panelButtons, LoginLogic::kLogins + 3, 0, 1, 3);
+  panel->addLayout(panelButtons, LoginPresenter::kLogins + 3, 0, 1, 3);
   stack->addWidget(frmNewPassword_);
 
   retry_ = new QTimer(this);
@@ -143,24 +143,24 @@ void LoginWindow::ShowSignIn() {
 }
 
 void LoginWindow::SignIn() {
-  const LoginLogic::Attempt attempt = logic_.SignIn(s(txtUserName_), s(txtPassword_), chkFerrimont_->isChecked());
+  const LoginPresenter::Attempt attempt = logic_.SignIn(s(txtUserName_), s(txtPassword_), chkFerrimont_->isChecked());
   switch (attempt.outcome) {
-    case LoginLogic::Outcome::Nothing:
-    case LoginLogic::Outcome::Waiting:
+    case LoginPresenter::Outcome::Nothing:
+    case LoginPresenter::Outcome::Waiting:
       return;
-    case LoginLogic::Outcome::Unreadable:
+    case LoginPresenter::Outcome::Unreadable:
       messages_.show(logic_.Unreadable(), workbench::MsgButtons::OK, workbench::MsgIcon::Critical,
                      "Login " + applicationName_);
       return;
-    case LoginLogic::Outcome::Granted:
+    case LoginPresenter::Outcome::Granted:
       ok_ = true;
       userType_ = attempt.userType;
       txtPassword_->clear();
       accept();
       return;
-    case LoginLogic::Outcome::Refused:
+    case LoginPresenter::Outcome::Refused:
       HoldTries();
-      messages_.show(LoginLogic::kRefused, workbench::MsgButtons::OK, workbench::MsgIcon::None,
+      messages_.show(LoginPresenter::kRefused, workbench::MsgButtons::OK, workbench::MsgIcon::None,
                      "Login " + applicationName_);
       txtPassword_->setFocus();
       txtPassword_->selectAll();
@@ -176,8 +176,8 @@ void LoginWindow::HoldTries() {
 }
 
 void LoginWindow::FillCredentials() {
-  const LoginLogic::Credentials shown = logic_.Shown();
-  for (int i = 0; i < LoginLogic::kLogins; ++i) {
+  const LoginPresenter::Credentials shown = logic_.Shown();
+  for (int i = 0; i < LoginPresenter::kLogins; ++i) {
     if (user_[i] != nullptr) user_[i]->setText(q(shown.user[i]));
     password_[i]->clear();
   }
@@ -191,7 +191,7 @@ void LoginWindow::Change() {
   if (logic_.MayChange(s(txtUserName_), s(txtPassword_))) {
     txtPassword_->clear();
     static_cast<QStackedLayout*>(layout())->setCurrentWidget(frmNewPassword_);
-    if (user_[LoginLogic::kAdmin] != nullptr) user_[LoginLogic::kAdmin]->setFocus();
+    if (user_[LoginPresenter::kAdmin] != nullptr) user_[LoginPresenter::kAdmin]->setFocus();
   } else if (!logic_.Unreadable().empty()) {
     messages_.show(logic_.Unreadable(), workbench::MsgButtons::OK, workbench::MsgIcon::Critical,
                    "Login " + applicationName_);
@@ -201,8 +201,8 @@ void LoginWindow::Change() {
 }
 
 void LoginWindow::SaveCredentials() {
-  LoginLogic::Credentials entered;
-  for (int i = 0; i < LoginLogic::kLogins; ++i) {
+  LoginPresenter::Credentials entered;
+  for (int i = 0; i < LoginPresenter::kLogins; ++i) {
     if (user_[i] != nullptr) entered.user[i] = s(user_[i]);
     entered.password[i] = s(password_[i]);
   }
@@ -211,13 +211,13 @@ void LoginWindow::SaveCredentials() {
   // The panel stays until no built-in password opens a role; what was typed stays typed.
   const std::string left = logic_.BuiltInLeft(entered);
   if (!left.empty()) {
-    std::string text = LoginLogic::kDefaultsLeft;
+    std::string text = LoginPresenter::kDefaultsLeft;
     text.replace(text.find("%1"), 2, left);
     messages_.show(text, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, applicationName_);
     return;
   }
   for (QLineEdit* edit : password_) edit->clear();
-  if (logic_.Save(entered) == LoginLogic::Saved::Failed)
+  if (logic_.Save(entered) == LoginPresenter::Saved::Failed)
     messages_.show("Not every login setting could be saved; see the log.", workbench::MsgButtons::OK,
                    workbench::MsgIcon::Exclamation, applicationName_);
   ShowSignIn();

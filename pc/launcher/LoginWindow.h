@@ -3,8 +3,8 @@
 // (user name, masked password, the "Ferrimont" branding box, OK, Cancel, Change, and a note while
 // built-in passwords are in force) and the credentials panel in which the administrator changes
 // names and passwords: password boxes masked and empty, an empty one keeping its password. The
-// logic is LoginLogic's; after a wrong try OK and Change stay disabled for its delay.
-#include "LoginLogic.h"
+// logic is LoginPresenter's; after a wrong try OK and Change stay disabled for its delay.
+#include "LoginPresenter.h"
 #include "MessagePort.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ namespace launcher {
 
 class LoginWindow : public QDialog {
  public:
-  LoginWindow(LoginLogic& logic, workbench::MessagePort& messages, const std::string& applicationName,
+  LoginWindow(LoginPresenter& logic, workbench::MessagePort& messages, const std::string& applicationName,
               QWidget* parent = nullptr);
 
   // frmLogin.OK and frmLogin.UserType.
@@ -42,7 +42,7 @@ class LoginWindow : public QDialog {
   // OK and Change wait for the delay of the last wrong try.
   void HoldTries();
 
-  LoginLogic& logic_;
+  LoginPresenter& logic_;
   workbench::MessagePort& messages_;
   std::string applicationName_;
   bool ok_ = false;
@@ -56,8 +56,8 @@ class LoginWindow : public QDialog {
   QLabel* lblDefaults_ = nullptr;
   QPushButton* cmdOK_ = nullptr;
   QPushButton* cmdChange_ = nullptr;
-  QLineEdit* user_[LoginLogic::kLogins] = {};
-  QLineEdit* password_[LoginLogic::kLogins] = {};
+  QLineEdit* user_[LoginPresenter::kLogins] = {};
+  QLineEdit* password_[LoginPresenter::kLogins] = {};
   QCheckBox* chkNoPassword_ = nullptr;
   QCheckBox* chkNoMaster_ = nullptr;
   QTimer* retry_ = nullptr;

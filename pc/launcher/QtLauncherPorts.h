@@ -1,7 +1,7 @@
 #pragma once
 // The start-up's windows on Qt: the login and the splash.
 #include "LauncherModule.h"
-#include "LoginLogic.h"
+#include "LoginPresenter.h"
 #include "SplashWindow.h"
 
 #include <memory>
@@ -24,12 +24,12 @@ class QtSplash : public SplashPort {
 // application folder.
 class QtLogin : public LoginPort {
  public:
-  QtLogin(LoginLogic& logic, workbench::MessagePort& messages, const workbench::Branding& branding)
+  QtLogin(LoginPresenter& logic, workbench::MessagePort& messages, const workbench::Branding& branding)
       : logic_(logic), messages_(messages), branding_(branding) {}
   Result Login() override;
 
  private:
-  LoginLogic& logic_;
+  LoginPresenter& logic_;
   workbench::MessagePort& messages_;
   const workbench::Branding& branding_;
 };

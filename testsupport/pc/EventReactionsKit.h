@@ -101,7 +101,7 @@ struct LoggingInstrument : frametest::FakeInstrument {
 struct ReactionFrame {
   Log log = std::make_shared<Calls>();
   LoggingInstrument link{log};
-  frametest::QuietFrameView view;
+  frametest::QuietFramePort view;
   frametest::FakeCommands commands;
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
@@ -113,7 +113,7 @@ struct ReactionFrame {
                                       if (auto w = make(k)) return w;
                                     return std::make_shared<workbench::StubWindow>(k, log);
                                   },
-                                  [this] { return std::make_shared<workbench::StubChannelWindow>(gui, log); }};
+                                  [this] { return std::make_shared<workbench::StubChannelEditor>(gui, log); }};
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;

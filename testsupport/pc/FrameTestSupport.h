@@ -22,7 +22,7 @@
 namespace frametest {
 
 // A main window's view that does nothing but count its title rebuilds; tests override what they watch.
-class QuietFrameView : public workbench::FrameView {
+class QuietFramePort : public workbench::FramePort {
  public:
   void ApplyPlacement(const workbench::Placement&) override {}
   std::optional<workbench::ScreenArea> Screen() const override { return std::nullopt; }

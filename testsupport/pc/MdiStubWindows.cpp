@@ -38,7 +38,7 @@ std::shared_ptr<EditorWindow> MdiStubWindows::makeWindow(FormKind kind) {
   return window;
 }
 
-std::shared_ptr<ChannelWindow> MdiStubWindows::makeChannelWindow() {
+std::shared_ptr<ChannelEditor> MdiStubWindows::makeChannelWindow() {
   auto window = std::make_shared<MdiShown<ChromDataStub>>(gui_, instrument_, log_);
   attach(window, "frmChannelData");
   return window;

@@ -26,11 +26,11 @@ class MdiStubWindows {
   void setRightClick(std::function<void(EditorWindow&, int)> rightClick) { rightClick_ = std::move(rightClick); }
 
   std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
-  std::shared_ptr<ChannelWindow> makeChannelWindow();
+  std::shared_ptr<ChannelEditor> makeChannelWindow();
   WindowFactory windowFactory() {
     return [this](FormKind kind) { return makeWindow(kind); };
   }
-  ChannelWindowFactory channelFactory() {
+  ChannelEditorFactory channelFactory() {
     return [this] { return makeChannelWindow(); };
   }
 

@@ -3,7 +3,7 @@
 // chosen records, the table made and loaded as its window loads it, and the user's steps on the
 // grid (a click, typing into the text box, a list choice, a right press).
 #include "FormRecords.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "IInstrument.h"
 #include "IntEventsGrid.h"
 #include "PeakTableGrid.h"
@@ -70,7 +70,7 @@ inline std::vector<std::int32_t> range(std::int32_t from, std::int32_t to) {
 
 // A click on a text cell, its text replaced by typing `keys` (each through the column's filter),
 // then Enter.
-inline void typeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
+inline void typeInto(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col, const std::string& keys) {
   g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged("");
   g.Type(keys);
@@ -78,20 +78,20 @@ inline void typeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int3
 }
 
 // A click on a text cell and a text pasted into the box (no key filter), then Enter.
-inline void pasteInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& text) {
+inline void pasteInto(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col, const std::string& text) {
   g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged(text);
   g.EditorKey('\r');
 }
 
 // A click on a list cell, entry `index` chosen, then Enter.
-inline void choose(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
+inline void choose(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col, std::int32_t index) {
   g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorListIndex(index);
   g.EditorKey('\r');
 }
 
-inline void rightPress(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col) {
+inline void rightPress(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col) {
   g.MouseDown(workbench::grid::MouseButton::Right, row, col);
 }
 

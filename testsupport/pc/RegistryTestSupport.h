@@ -12,7 +12,7 @@
 namespace frametest {
 
 struct TestRegistry {
-  TestRegistry(CAppStatusGUI& gui, workbench::FrameView& view) : registry(gui, view, instrument) {}
+  TestRegistry(CAppStatusGUI& gui, workbench::FramePort& view) : registry(gui, view, instrument) {}
   FakeInstrument instrument;
   workbench::WindowRegistry registry;
   workbench::ChildWindows& windows() { return registry.Windows(); }

@@ -3,7 +3,7 @@
 namespace workbench {
 
 void ChromDataStub::SetNormalState() {
-  StubChannelWindow::SetNormalState();
+  StubChannelEditor::SetNormalState();
   Frame().WindowState(kStateNormal);
 }
 

@@ -13,10 +13,10 @@
 
 namespace workbench {
 
-class ChromDataStub : public StubChannelWindow {
+class ChromDataStub : public StubChannelEditor {
  public:
   ChromDataStub(CAppStatusGUI& gui, const FrameInstrument& instrument, std::shared_ptr<std::vector<std::string>> log)
-      : StubChannelWindow(gui, log), instrument_(instrument), log_(std::move(log)) {}
+      : StubChannelEditor(gui, log), instrument_(instrument), log_(std::move(log)) {}
 
   // The view's scale: above 1 magnified.
   double zoom() const { return zoom_; }

@@ -170,7 +170,7 @@ struct RunFrame : reactiontest::ReactionFrame {
     link.channels[2].disabled = true;
   }
   // A chromatogram window of the channel, open (its chart up), in the given state.
-  std::shared_ptr<ChannelWindow> channelWindow(std::int32_t channel, std::int32_t state = workbench::kStateNormal) {
+  std::shared_ptr<ChannelEditor> channelWindow(std::int32_t channel, std::int32_t state = workbench::kStateNormal) {
     frame.EmptyChannelWindow(channel, true);
     gui.ChannelData(channel)->Frame().WindowState(state);
     return gui.ChannelData(channel);

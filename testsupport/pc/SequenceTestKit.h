@@ -4,7 +4,7 @@
 // and the steps a user takes in a grid.
 #include "AutomationTables.h"
 #include "FrameTestSupport.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "SequenceEditor.h"
 #include "SequenceServices.h"
 
@@ -132,7 +132,7 @@ struct SequenceFixture {
 };
 
 // A left click on a cell, the keys typed into its text box, then Enter.
-inline void typeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
+inline void typeInto(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col, const std::string& keys) {
   g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged("");
   g.Type(keys);
@@ -140,7 +140,7 @@ inline void typeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int3
 }
 
 // A left click on a list cell, the entry chosen, then Enter.
-inline void chooseIn(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
+inline void chooseIn(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col, std::int32_t index) {
   g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorListIndex(index);
   g.EditorKey('\r');
@@ -207,7 +207,7 @@ inline void Scribble(const SequenceTables& t) {
   p->RFCalcTypeNonAddr(2);
 }
 
-inline std::vector<std::string> rowTexts(const workbench::grid::GridEditor& g, std::int32_t row) {
+inline std::vector<std::string> rowTexts(const workbench::grid::GridPresenter& g, std::int32_t row) {
   std::vector<std::string> out;
   for (std::int32_t c = 0; c < g.Cols(); ++c) out.push_back(g.Text(row, c));
   return out;

@@ -72,9 +72,9 @@ class StubWindow : public EditorWindow {
 };
 
 // A chromatogram window: records "frmChannelData.<member>" and sets its flag as its chart starts.
-class StubChannelWindow : public ChannelWindow {
+class StubChannelEditor : public ChannelEditor {
  public:
-  StubChannelWindow(CAppStatusGUI& gui, std::shared_ptr<std::vector<std::string>> log)
+  StubChannelEditor(CAppStatusGUI& gui, std::shared_ptr<std::vector<std::string>> log)
       : gui_(gui), log_(std::move(log)) {}
   std::int32_t channel() const { return channel_; }
 

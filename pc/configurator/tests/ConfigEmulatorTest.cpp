@@ -34,7 +34,7 @@ TEST(ConfiguratorOnEmulator, UploadCalibrateDownloadUsbAndReboot) {
     coretest::overLoopback(root.DConfig());
     root.DConfig()->InstrInfo()->InstSerialNumber(1001);
     configtest::RecordingMessages messages;
-    ConfigForm form({root, messages, "Lindra", "Lumbrel", "op"}, 3, 1001, [] {});
+    ConfigPresenter form({root, messages, "Lindra", "Lumbrel", "op"}, 3, 1001, [] {});
     form.Load(1.0);
     int slept = 0;
     InstrumentOps ops({form, root, messages, "Lindra", {}, [&slept](int ms) { slept += ms; }});

@@ -54,7 +54,7 @@ class OpsOnFake : public fakeclient::TempRootFirst, public ::testing::Test {
     for (int c = 1; c <= 4; ++c) r.Channel(c)->ChanInstalled(true);
     r.StreamSelectorComPort(0), r.LCDComport(0), r.ModbusComPort(0), r.ModbusRedundantComport(0), r.FieldCaseComport(0);
     r.ModbusSerialBaudrate(9600), r.PortTypeCOM3(3), r.PortTypeCOM4(3);
-    form_ = std::make_unique<ConfigForm>(ConfigForm::Parts{root_, messages_, kName, "Lumbrel", "op"}, 3, 4711, [] {});
+    form_ = std::make_unique<ConfigPresenter>(ConfigPresenter::Parts{root_, messages_, kName, "Lumbrel", "op"}, 3, 4711, [] {});
     form_->Load(1.02015);
     ops_ = std::make_unique<InstrumentOps>(InstrumentOps::Parts{*form_, root_, messages_, kName, [this] { ++events_; },
                                                                 [this](int ms) { slept_ += ms; }});
@@ -94,7 +94,7 @@ class OpsOnFake : public fakeclient::TempRootFirst, public ::testing::Test {
   void (*storeMode_)(int) = nullptr;
   IInstrConfig root_;
   ScriptedMessages messages_;
-  std::unique_ptr<ConfigForm> form_;
+  std::unique_ptr<ConfigPresenter> form_;
   std::unique_ptr<InstrumentOps> ops_;
   int events_ = 0, slept_ = 0;
 };
@@ -585,7 +585,7 @@ TEST(OpsWithoutLibrary, MissingLibraryFailsTheCommand) {
   CConfig& r = *root.DConfig();
   r.InstrInfo()->InstSerialNumber(4711);
   for (int b = 0; b < 4; ++b) r.IPAddress(b, b == 0 ? "10" : "1");
-  ConfigForm form({root, messages, kName, "Lumbrel", "op"}, 3, 4711, [] {});
+  ConfigPresenter form({root, messages, kName, "Lumbrel", "op"}, 3, 4711, [] {});
   form.Load(1.0);
   messages.shown.clear();
   InstrumentOps ops({form, root, messages, kName, {}, {}});

@@ -71,7 +71,7 @@ TEST(ConfigurationOnEmulator, AnUneditedUploadAndBothDownloadsChangeNoParameter)
     coretest::overLoopback(root.DConfig());
     root.DConfig()->InstrInfo()->InstSerialNumber(1001);
     configtest::RecordingMessages messages;
-    ConfigForm form({root, messages, "Lindra", "Lumbrel", "op"}, 3, 1001, [] {});
+    ConfigPresenter form({root, messages, "Lindra", "Lumbrel", "op"}, 3, 1001, [] {});
     form.Load(1.0);
     InstrumentOps ops({form, root, messages, "Lindra", {}, [](int) {}});
 

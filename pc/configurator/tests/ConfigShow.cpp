@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   r.USBDeviceSerialNumber(1, "FT9Z8Y7X");
   r.USBDeviceIsDetected(1, false);
   configtest::RecordingMessages messages;
-  configurator::ConfigForm form({root, messages, "Lindra", "Lumbrel", "op"}, 3, 4711, [] {});
+  configurator::ConfigPresenter form({root, messages, "Lindra", "Lumbrel", "op"}, 3, 4711, [] {});
   form.Load(1.02);
   configurator::InstrumentOps ops({form, root, messages, "Lindra", {}, {}});
   ops.ShowIOCounts();

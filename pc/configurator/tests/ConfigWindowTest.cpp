@@ -65,7 +65,7 @@ class WindowFixture : public ::testing::Test {
     for (int c = 1; c <= 4; ++c) r.Channel(c)->ChanInstalled(c != 4);
   }
   void open(std::int16_t userType) {
-    form = std::make_unique<ConfigForm>(ConfigForm::Parts{root, messages, "Lindra", "Lumbrel", "op"}, userType, 4711,
+    form = std::make_unique<ConfigPresenter>(ConfigPresenter::Parts{root, messages, "Lindra", "Lumbrel", "op"}, userType, 4711,
                                         [this] { ++done; });
     form->Load(1.02);
     window = std::make_unique<ConfigWindow>(*form, "Lumbrel", "Lindra");
@@ -82,7 +82,7 @@ class WindowFixture : public ::testing::Test {
   IInstrConfig root;
   configtest::RecordingMessages messages;
   int done = 0;
-  std::unique_ptr<ConfigForm> form;
+  std::unique_ptr<ConfigPresenter> form;
   std::unique_ptr<ConfigWindow> window;
 };
 

@@ -352,7 +352,7 @@ TEST_F(IpWindowFixture, TimeOutAndAbortDuringTheWait) {
 class MainWindowFixture : public IpWindowFixture {
  public:
   MainWindowFixture() {
-    form = std::make_unique<ConfigForm>(ConfigForm::Parts{root, boxes, "Lindra", "Lumbrel", "op"}, 0, 4711, [] {});
+    form = std::make_unique<ConfigPresenter>(ConfigPresenter::Parts{root, boxes, "Lindra", "Lumbrel", "op"}, 0, 4711, [] {});
     form->Load(1.02);
     for (auto& label : form->controls().ipAddress) label.text = "10";
     CConfig& r = form->config();
@@ -364,7 +364,7 @@ class MainWindowFixture : public IpWindowFixture {
     window->setIpAssignPorts(&ports);
   }
   IInstrConfig root;
-  std::unique_ptr<ConfigForm> form;
+  std::unique_ptr<ConfigPresenter> form;
   std::unique_ptr<ConfigWindow> window;
 };
 

@@ -1,7 +1,7 @@
 // The login's cost: one Argon2id verification with the interactive limits, and a whole sign-in of
 // the administrator with a changed password past a wrong one (two verifications), which must stay
 // well under half a second.
-#include "LoginLogic.h"
+#include "LoginPresenter.h"
 #include "PasswordHash.h"
 
 #include "ProgramTestSupport.h"
@@ -27,17 +27,17 @@ void AdministratorSignIn(benchmark::State& state) {
   workbench::Branding branding;
   std::ostringstream log;
   std::int64_t now = 0;
-  launcher::LoginLogic logic({user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/"); }, log,
+  launcher::LoginPresenter logic({user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/"); }, log,
                               [&now] { return now; }});
   logic.Load();
-  launcher::LoginLogic::Credentials c = logic.Shown();
+  launcher::LoginPresenter::Credentials c = logic.Shown();
   const char* passwords[] = {"Kestrel-9", "Svc-2", "View-3", "Lab-4", "Osprey-5"};
-  for (int i = 0; i < launcher::LoginLogic::kLogins; ++i) c.password[i] = passwords[i];
-  if (logic.Save(c) != launcher::LoginLogic::Saved::Done) state.SkipWithError("not saved");
+  for (int i = 0; i < launcher::LoginPresenter::kLogins; ++i) c.password[i] = passwords[i];
+  if (logic.Save(c) != launcher::LoginPresenter::Saved::Done) state.SkipWithError("not saved");
   for (auto _ : state) {
     // The master password is tried after the administrator's: the slowest way in.
     const auto attempt = logic.SignIn("admin", "Osprey-5", false);
-    if (attempt.outcome != launcher::LoginLogic::Outcome::Granted) state.SkipWithError("not granted");
+    if (attempt.outcome != launcher::LoginPresenter::Outcome::Granted) state.SkipWithError("not granted");
   }
 }
 BENCHMARK(AdministratorSignIn)->Unit(benchmark::kMillisecond);

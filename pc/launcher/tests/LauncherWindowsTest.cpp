@@ -143,7 +143,7 @@ TEST(LauncherWindows, MainWindowAtStartAndTheAboutWindow) {
   frametest::RecordingMessages messages;
   pcport::SettingsStore user(pcport::SettingsStore::Scope::User);
   std::ostringstream log;
-  launcher::LoginLogic logins({user, settings, branding, KELDAMAIN_FOLDER "/", [] { return std::string(); }, log});
+  launcher::LoginPresenter logins({user, settings, branding, KELDAMAIN_FOLDER "/", [] { return std::string(); }, log});
   launcher::QtLogin login(logins, messages, branding);
   std::string loginTitle;
   frametest::whenModal<launcher::LoginWindow>([&](launcher::LoginWindow* w) {

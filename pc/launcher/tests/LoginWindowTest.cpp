@@ -25,7 +25,7 @@
 
 namespace {
 
-using launcher::LoginLogic;
+using launcher::LoginPresenter;
 using launcher::LoginWindow;
 
 class LoginWindowTest : public ::testing::Test {
@@ -38,7 +38,7 @@ class LoginWindowTest : public ::testing::Test {
   frametest::RecordingMessages messages;
   std::ostringstream log;
   std::int64_t now = 0;
-  LoginLogic logic{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
+  LoginPresenter logic{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
                     [this] { return now; }}};
 
   template <class T>
@@ -73,7 +73,7 @@ TEST_F(LoginWindowTest, AWrongTryIsRefusedAndHoldsOkAndChangeForItsDelay) {
   type(w, "admin", "wrong");
   child<QPushButton>(w, "cmdOK")->click();
   ASSERT_EQ(1u, messages.shown.size());
-  EXPECT_EQ(LoginLogic::kRefused, messages.shown[0].text);
+  EXPECT_EQ(LoginPresenter::kRefused, messages.shown[0].text);
   EXPECT_EQ("Login Lumbrel", messages.shown[0].title);
   EXPECT_EQ(workbench::MsgIcon::None, messages.shown[0].icon);
   EXPECT_EQ("wrong", child<QLineEdit>(w, "txtPassword")->selectedText().toStdString());
@@ -141,7 +141,7 @@ TEST_F(LoginWindowTest, TheAdministratorChangesPasswordsInMaskedEmptyBoxes) {
   type(w, "admin", "rusk");
   child<QPushButton>(w, "cmdOK")->click();
   EXPECT_FALSE(w.ok()) << "the master password is off";
-  now += LoginLogic::kMaxDelayMs;
+  now += LoginPresenter::kMaxDelayMs;
   fireRetry(w);
   type(w, "admin", "Kestrel-9");
   child<QCheckBox>(w, "chkFerrimont")->setChecked(true);
@@ -173,7 +173,7 @@ TEST_F(LoginWindowTest, AStoreThatCannotBeReadIsNamedOnEveryTry) {
 // role only and none stored in the clear; the two switches are shown and written back apart.
 TEST_F(LoginWindowTest, EveryCredentialShowsAndWritesBackItsOwnLogin) {
   struct Row {
-    LoginLogic::Login login;
+    LoginPresenter::Login login;
     const char* userBox;  // none for the master password
     const char* passwordBox;
     const char* stored;   // the name stored before
@@ -182,11 +182,11 @@ TEST_F(LoginWindowTest, EveryCredentialShowsAndWritesBackItsOwnLogin) {
     std::int16_t role;
   };
   const Row rows[] = {
-      {LoginLogic::kAdmin, "txtAdminUser", "txtadminPassw", "chief", "boss", "Adm-41", 3},
-      {LoginLogic::kService, "txtServiceUser", "txtServicePassw", "tech", "fixer", "Svc-52", 2},
-      {LoginLogic::kView, "txtViewUser", "txtViewPassw", "watcher", "viewer", "View-63", 1},
-      {LoginLogic::kResearch, "txtResearchUser", "txtResearchPassw", "lab", "bench", "Rsr-74", 4},
-      {LoginLogic::kMaster, nullptr, "txtMasterPassw", nullptr, nullptr, "Mst-85", 3},
+      {LoginPresenter::kAdmin, "txtAdminUser", "txtadminPassw", "chief", "boss", "Adm-41", 3},
+      {LoginPresenter::kService, "txtServiceUser", "txtServicePassw", "tech", "fixer", "Svc-52", 2},
+      {LoginPresenter::kView, "txtViewUser", "txtViewPassw", "watcher", "viewer", "View-63", 1},
+      {LoginPresenter::kResearch, "txtResearchUser", "txtResearchPassw", "lab", "bench", "Rsr-74", 4},
+      {LoginPresenter::kMaster, nullptr, "txtMasterPassw", nullptr, nullptr, "Mst-85", 3},
   };
   const char* nameValues[] = {"admin_user", "service_user", "view_user", "research_user"};
   for (const Row& r : rows) {
@@ -233,28 +233,28 @@ TEST_F(LoginWindowTest, EveryCredentialShowsAndWritesBackItsOwnLogin) {
   // A new start of the logic on the store: each password opens its own login's role, and the
   // administrator's name with the master's.
   now = 0;
-  LoginLogic again{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
+  LoginPresenter again{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
                     [this] { return now; }}};
   again.Load();
   const auto role = [&](const std::string& name, const std::string& password) {
-    now += LoginLogic::kMaxDelayMs;
-    const LoginLogic::Attempt a = again.SignIn(name, password, false);
-    return a.outcome == LoginLogic::Outcome::Granted ? a.userType : std::int16_t{0};
+    now += LoginPresenter::kMaxDelayMs;
+    const LoginPresenter::Attempt a = again.SignIn(name, password, false);
+    return a.outcome == LoginPresenter::Outcome::Granted ? a.userType : std::int16_t{0};
   };
   for (const Row& r : rows)
     EXPECT_EQ(r.role, role(r.typed != nullptr ? r.typed : "boss", r.password)) << r.passwordBox;
 
   // Opened again: the switches as saved; the master switched off no longer opens anything.
   type(w, "boss", "Adm-41");
-  now += LoginLogic::kMaxDelayMs;
+  now += LoginPresenter::kMaxDelayMs;
   child<QPushButton>(w, "cmdChange")->click();
   ASSERT_TRUE(w.credentialsPanel()->isVisible());
   EXPECT_FALSE(child<QCheckBox>(w, "chkNoPassword")->isChecked());
   child<QCheckBox>(w, "chkNoMaster")->click();
   child<QPushButton>(w, "cmdOKNewPassword")->click();
   ASSERT_TRUE(w.signInPanel()->isVisible());
-  now += LoginLogic::kMaxDelayMs;
-  EXPECT_TRUE(logic.SignIn("boss", "Mst-85", false).outcome == LoginLogic::Outcome::Refused);
+  now += LoginPresenter::kMaxDelayMs;
+  EXPECT_TRUE(logic.SignIn("boss", "Mst-85", false).outcome == LoginPresenter::Outcome::Refused);
   EXPECT_EQ("0", user.read(workbench::RegAccess::kKey, "No_Passw").value_or("?"));
 }
 
@@ -282,7 +282,7 @@ TEST_F(LoginWindowTest, SignInShowsAndWritesBackTheLastUserAndTheBranding) {
   }
   EXPECT_EQ("Watcher", user.read(workbench::RegAccess::kKey, "last_user").value_or(""));
   EXPECT_EQ("ferrimont", machine.values["Owner"]);
-  LoginLogic again{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
+  LoginPresenter again{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
                     [this] { return now; }}};
   again.Load();
   LoginWindow w(again, messages, "Lumbrel");

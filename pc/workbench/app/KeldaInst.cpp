@@ -71,7 +71,7 @@
 #include "QtPagePrinter.h"
 #include "QtPrintSurface.h"
 #include "QtProgramStarter.h"
-#include "QtShellView.h"
+#include "QtShellPort.h"
 #include "QtWindowFrames.h"
 #include "ReportCommands.h"
 #include "ResultsExport.h"
@@ -433,7 +433,7 @@ int main(int argc, char** argv) {
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
-  workbench::QtShellView view(window, frame);
+  workbench::QtShellPort view(window, frame);
   ProgramHooks hooks;
   hooks.frame = &frame;
   hooks.workspace = &workspaceModule;

@@ -1,6 +1,6 @@
 #include "AlarmTable.h"
 
-#include "GridEditor.h"
+#include "GridPresenter.h"
 
 namespace workbench::appsettings {
 
@@ -42,7 +42,7 @@ ComRef<CAAAlarmRec> AlarmTable::InitialCopy() const {
   return buffer;
 }
 
-void AlarmTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void AlarmTable::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   if (col < kAlarmOn) return LimitTable::ShowCell(grid, record, row, col);
   const auto rec = recordOf(&CAnyApp::AlarmerComp, record);
   if (!rec) return;
@@ -65,7 +65,7 @@ void AlarmTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int3
   }
 }
 
-void AlarmTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void AlarmTable::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   if (col < kAlarmOn) return LimitTable::GetLUISingleCell(grid, row, col);
   const auto rec = recordOf(&CAnyApp::AlarmerComp, row);
   if (!rec) return;
@@ -85,7 +85,7 @@ void AlarmTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std:
   }
 }
 
-std::vector<std::string> AlarmTable::ListEntries(const grid::GridEditor& grid, std::int32_t row,
+std::vector<std::string> AlarmTable::ListEntries(const grid::GridPresenter& grid, std::int32_t row,
                                                  std::int32_t col) const {
   if (col == kAlarmOn) return SampleTypes();
   if (col == kRelay) return relays_.Entries();

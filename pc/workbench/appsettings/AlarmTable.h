@@ -21,10 +21,10 @@ class AlarmTable : public LimitTable<CAAAlarmRec> {
 
   std::vector<grid::Column> Columns() const override;
   void BeforeFill() override { relays_.Fill(); }
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  void CloseWriteBack(grid::GridEditor& grid) override { MarkUnusedAfterLastRow(grid, &CAnyApp::SetUnusedAlarmerComp); }
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  void CloseWriteBack(grid::GridPresenter& grid) override { MarkUnusedAfterLastRow(grid, &CAnyApp::SetUnusedAlarmerComp); }
   void UnloadProperties() override { GetAlarmProperties(); }
 
   void ShowAlarmEnabled();

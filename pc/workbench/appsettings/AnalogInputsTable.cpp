@@ -1,7 +1,7 @@
 #include "AnalogInputsTable.h"
 
 #include "GenericNumber.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "KeyFilters.h"
 
 namespace workbench::appsettings {
@@ -17,14 +17,14 @@ std::int32_t AnalogInputsTable::FixedRows() const {
   return config ? config->MaxAnalogInputs() : 0;
 }
 
-void AnalogInputsTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void AnalogInputsTable::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::AnalIn, record);
   if (!rec) return;
   if (col == kGain) grid.SetText(row, col, GeneralNumber(rec->ScaleFac(), 15));
   if (col == kOffset) grid.SetText(row, col, GeneralNumber(rec->Offset(), 15));
 }
 
-void AnalogInputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void AnalogInputsTable::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::AnalIn, row);
   if (!rec || (col != kGain && col != kOffset)) return;
   // The instrument keeps a single: the value is squeezed to one before it is stored.

@@ -16,9 +16,9 @@ class AnalogInputsTable : public IoTable {
   grid::GridRules Rules() const override { return FixedRules(kRecords, false); }
   std::vector<grid::Column> Columns() const override;
   std::int32_t FixedRows() const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
   // Column 0 writes nothing; no count and no unused records either.
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
 };
 
 }  // namespace workbench::appsettings

@@ -1,7 +1,7 @@
 #include "AnalogOutputsTable.h"
 
 #include "GenericNumber.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "KeyFilters.h"
 #include "NumberedList.h"
 
@@ -57,7 +57,7 @@ std::vector<std::string> AnalogOutputsTable::paramList(std::int16_t type) const 
   return FillParamList(ParamWindow::AnalogOutput, type, source_);
 }
 
-void AnalogOutputsTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void AnalogOutputsTable::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::IOComp, record);
   if (!rec) return;
   switch (col) {
@@ -81,7 +81,7 @@ void AnalogOutputsTable::ShowCell(grid::GridEditor& grid, std::int32_t record, s
   }
 }
 
-void AnalogOutputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void AnalogOutputsTable::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::IOComp, row);
   if (!rec || col > lastCol_) return;
   const std::string& text = grid.Text(row, col);
@@ -99,7 +99,7 @@ void AnalogOutputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t r
   }
 }
 
-std::vector<std::string> AnalogOutputsTable::ListEntries(const grid::GridEditor&, std::int32_t row,
+std::vector<std::string> AnalogOutputsTable::ListEntries(const grid::GridPresenter&, std::int32_t row,
                                                          std::int32_t col) const {
   switch (col) {
     case kType: return ParamTypeEntries(ParamWindow::AnalogOutput);
@@ -113,7 +113,7 @@ std::vector<std::string> AnalogOutputsTable::ListEntries(const grid::GridEditor&
   }
 }
 
-void AnalogOutputsTable::AfterListLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void AnalogOutputsTable::AfterListLeft(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   if (col != kType) return;
   const auto rec = recordOf(&CAnyApp::IOComp, row);
   if (!rec) return;
@@ -125,7 +125,7 @@ void AnalogOutputsTable::AfterListLeft(grid::GridEditor& grid, std::int32_t row,
   ShowCell(grid, row, row, kParam);
 }
 
-void AnalogOutputsTable::CloseWriteBack(grid::GridEditor& grid) {
+void AnalogOutputsTable::CloseWriteBack(grid::GridPresenter& grid) {
   const auto app = root_.DAppl();
   if (!app) return;
   app->IOTotalComp(static_cast<std::int16_t>(grid.Rows() - 1));

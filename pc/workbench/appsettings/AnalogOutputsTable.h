@@ -22,11 +22,11 @@ class AnalogOutputsTable : public IoTable {
   std::vector<grid::Column> Columns() const override;
   std::int32_t FixedRows() const override;
   std::string RowLabel(std::int32_t row) const override { return "Output " + std::to_string(row); }
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  void AfterListLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  void CloseWriteBack(grid::GridEditor& grid) override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  void AfterListLeft(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  void CloseWriteBack(grid::GridPresenter& grid) override;
   void UnloadProperties() override { GetIOProperties(); }
 
   // The settings tab: "Table enabled", "Ignore Zero peak concentrations", "Ignore out of range peak

@@ -1,6 +1,6 @@
 #include "DigitalInputsTable.h"
 
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "NumberedList.h"
 #include "RuntimeError.h"
 
@@ -27,13 +27,13 @@ std::int32_t DigitalInputsTable::FixedRows() const {
   return config ? config->MaxDigitalInputs() : 0;
 }
 
-void DigitalInputsTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void DigitalInputsTable::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::DI, record);
   if (!rec || col != kFunction) return;
   grid.SetText(row, col, functions_[static_cast<std::size_t>(grid::FindEntry(functions_, rec->DIAssignedFunction()))]);
 }
 
-void DigitalInputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void DigitalInputsTable::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::DI, row);
   if (!rec) return;
   if (col == kInput) {

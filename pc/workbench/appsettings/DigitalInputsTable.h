@@ -21,9 +21,9 @@ class DigitalInputsTable : public IoTable {
   std::vector<grid::Column> Columns() const override;
   std::int32_t FixedRows() const override;
   std::string RowLabel(std::int32_t row) const override { return "Digital Input " + std::to_string(row); }
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const grid::GridEditor&, std::int32_t, std::int32_t) const override {
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter&, std::int32_t, std::int32_t) const override {
     return functions_;
   }
 

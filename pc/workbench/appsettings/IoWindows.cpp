@@ -26,7 +26,7 @@ namespace {
 
 // The headers take the cells' size too: a theme's larger header font would widen every column to
 // its heading and push the last ones out of the window.
-grid::GridView* makeView(grid::GridEditor& grid, QWidget* parent) {
+grid::GridView* makeView(grid::GridPresenter& grid, QWidget* parent) {
   auto* view = new grid::GridView(grid, parent);
   view->horizontalHeader()->setFont(view->font());
   view->verticalHeader()->setFont(view->font());
@@ -51,7 +51,7 @@ workbench::WindowTable IoWindows::Kinds() {
   };
 }
 
-IoWidget::IoWidget(grid::GridEditor& grid, const SettingsTab* settings) : grid_(&grid) {
+IoWidget::IoWidget(grid::GridPresenter& grid, const SettingsTab* settings) : grid_(&grid) {
   gridParent_ = this;
   if (settings) {
     tabs_ = new QTabWidget(this);
@@ -78,7 +78,7 @@ IoWidget::IoWidget(grid::GridEditor& grid, const SettingsTab* settings) : grid_(
   view_ = makeView(grid, gridParent_);
 }
 
-IoWidget::IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& firstCaption,
+IoWidget::IoWidget(grid::GridPresenter& grid, QWidget* firstPage, const QString& firstCaption,
                    const QString& tableCaption, QWidget* display)
     : grid_(&grid), display_(display) {
   tabs_ = new QTabWidget(this);
@@ -119,7 +119,7 @@ void IoWidget::resizeEvent(QResizeEvent* event) {
 }
 
 IoEditor::IoEditor(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup)
-    : GridWindow(table->Kind(), clipboard, std::move(popup)), table_(std::move(table)), grid_(*table_) {
+    : GridEditor(table->Kind(), clipboard, std::move(popup)), table_(std::move(table)), grid_(*table_) {
   AttachGrid(grid_);
   table_->SetPopup([this](const std::string& menu) { PopUp(menu); });
   widget_ = new IoWidget(grid_, table_->Settings());

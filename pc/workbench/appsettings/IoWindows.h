@@ -7,9 +7,9 @@
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
 #include "FrameTimer.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "GridLayout.h"
-#include "GridWindow.h"
+#include "GridEditor.h"
 #include "IoTable.h"
 #include "GridView.h"
 #include "WindowRegistry.h"
@@ -33,10 +33,10 @@ namespace workbench::appsettings {
 // out by the family's resizing rules in twips.
 class IoWidget : public QWidget {
  public:
-  IoWidget(grid::GridEditor& grid, const SettingsTab* settings);
+  IoWidget(grid::GridPresenter& grid, const SettingsTab* settings);
   // A window whose first tab is its own page (the LCD window's "Main"): `display` is the box that
   // follows the tab control's width.
-  IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& firstCaption, const QString& tableCaption,
+  IoWidget(grid::GridPresenter& grid, QWidget* firstPage, const QString& firstCaption, const QString& tableCaption,
            QWidget* display);
   ~IoWidget() override;
   grid::GridView* View() const { return view_; }
@@ -50,7 +50,7 @@ class IoWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  grid::GridEditor* grid_;
+  grid::GridPresenter* grid_;
   QPointer<grid::GridView> view_;
   QTabWidget* tabs_ = nullptr;
   QWidget* gridParent_ = nullptr;
@@ -59,14 +59,14 @@ class IoWidget : public QWidget {
   grid::PlainSizes plain_{5000, 3000};
 };
 
-class IoEditor : public grid::GridWindow {
+class IoEditor : public grid::GridEditor {
  public:
   IoEditor(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup);
   // Unloads: leaves the current cell, writes the grid and the settings tab's switches back.
   ~IoEditor() override;
 
   IoTable& Table() { return *table_; }
-  grid::GridEditor& Grid() { return grid_; }
+  grid::GridPresenter& Grid() { return grid_; }
   IoWidget* widget() const { return widget_; }
 
   void SetLUI() override;
@@ -82,7 +82,7 @@ class IoEditor : public grid::GridWindow {
   }
 
   std::unique_ptr<IoTable> table_;
-  grid::GridEditor grid_;
+  grid::GridPresenter grid_;
   QPointer<IoWidget> widget_;
 };
 
@@ -95,7 +95,7 @@ class IoWindows {
     workbench::IOPointLookup& io;
     grid::ClipboardPort& clipboard;
     // The right click: the window becomes the active editor and its menu pops up.
-    grid::GridWindow::PopupPort popup;
+    grid::GridEditor::PopupPort popup;
     // The LCD window's simulation timer; Qt's when none is given.
     workbench::TimerFactory timers = {};
   };

@@ -43,7 +43,7 @@ class FocusLeft : public QObject {
 
 LcdEditor::LcdEditor(IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard, PopupPort popup,
                      const workbench::TimerFactory& timers)
-    : GridWindow(FormKind::AppLUI, clipboard, std::move(popup)), table_(root, gui), grid_(table_) {
+    : GridEditor(FormKind::AppLUI, clipboard, std::move(popup)), table_(root, gui), grid_(table_) {
   AttachGrid(grid_);
   table_.SetPopup([this](const std::string& menu) { PopUp(menu); });
   table_.onPropertiesShown = [this] { showProperties(); };

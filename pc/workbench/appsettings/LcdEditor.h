@@ -3,7 +3,7 @@
 // display simulation box, and the "Display Parameters" tab with the grid. Opens on the grid with
 // the simulation already running; "Main" writes the table back and starts it, the grid's tab stops
 // it. The settings reach the model only through GetLUIProperties (every step, and GetLUI).
-#include "GridWindow.h"
+#include "GridEditor.h"
 #include "IoWindows.h"
 #include "LcdPreview.h"
 #include "LcdTable.h"
@@ -20,7 +20,7 @@ class QLineEdit;
 
 namespace workbench::appsettings {
 
-class LcdEditor : public grid::GridWindow {
+class LcdEditor : public grid::GridEditor {
  public:
   LcdEditor(IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard, PopupPort popup,
             const workbench::TimerFactory& timers);
@@ -28,7 +28,7 @@ class LcdEditor : public grid::GridWindow {
   ~LcdEditor() override;
 
   LcdTable& Table() { return table_; }
-  grid::GridEditor& Grid() { return grid_; }
+  grid::GridPresenter& Grid() { return grid_; }
   LcdPreview& Preview() { return *preview_; }
   IoWidget* widget() const { return widget_; }
   QLineEdit* Contrast() const { return contrast_; }
@@ -47,7 +47,7 @@ class LcdEditor : public grid::GridWindow {
   void tabChanged(int index);
 
   LcdTable table_;
-  grid::GridEditor grid_;
+  grid::GridPresenter grid_;
   QLineEdit* contrast_ = nullptr;
   QLineEdit* backlight_ = nullptr;
   QComboBox* interval_ = nullptr;

@@ -1,7 +1,7 @@
 #include "LcdTable.h"
 
 #include "GenericNumber.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "LcdSimulation.h"
 #include "LcdTableRules.h"
 #include "NumberedList.h"
@@ -54,7 +54,7 @@ bool LcdTable::RecordInUse(std::int32_t record) const {
   return rec && rec->ParamID() > 0;
 }
 
-void LcdTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void LcdTable::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::LUI, record);
   if (!rec) return;
   switch (col) {
@@ -86,7 +86,7 @@ void LcdTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_
   }
 }
 
-void LcdTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void LcdTable::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::LUI, row);
   if (!rec) return;
   const std::string& text = grid.Text(row, col);
@@ -112,14 +112,14 @@ void LcdTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::i
   }
 }
 
-std::vector<std::string> LcdTable::ListEntries(const grid::GridEditor&, std::int32_t row, std::int32_t col) const {
+std::vector<std::string> LcdTable::ListEntries(const grid::GridPresenter&, std::int32_t row, std::int32_t col) const {
   if (col == kParameter) return catalogue_.Entries();
   if (col != kChannel) return {};
   const auto rec = recordOf(&CAnyApp::LUI, row);
   return LcdChannelList(LcdChannelKindOf(catalogue_.FindParamText(rec ? rec->ParamID() : 0)));
 }
 
-void LcdTable::CloseWriteBack(grid::GridEditor& grid) {
+void LcdTable::CloseWriteBack(grid::GridPresenter& grid) {
   const auto app = root_.DAppl();
   if (!app) return;
   const std::int32_t rows = grid.Rows() - 1;

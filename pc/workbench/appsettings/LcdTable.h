@@ -24,10 +24,10 @@ class LcdTable : public IoTable {
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  void CloseWriteBack(grid::GridEditor& grid) override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  void CloseWriteBack(grid::GridPresenter& grid) override;
 
   void CreateCopyBuffer() override;
   void ReleaseCopyBuffer() override { copyBuffer_ = nullptr; }

@@ -9,7 +9,7 @@
 // keeps its type and parameter number (as the cells' hidden data) until the user picks another type,
 // so that writing the table back loses no alarm or check.
 #include "GenericNumber.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "IoTable.h"
 #include "KeyFilters.h"
 #include "NumberedList.h"
@@ -44,7 +44,7 @@ class LimitTable : public IoTable {
   }
   const std::vector<std::string>& TypeEntries() const { return types_; }
 
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override {
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override {
     const auto rec = recordOf(table_, record);
     if (!rec) return;
     switch (col) {
@@ -63,7 +63,7 @@ class LimitTable : public IoTable {
     }
   }
 
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override {
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override {
     const auto rec = recordOf(table_, row);
     if (!rec) return;
     const std::string& text = grid.Text(row, col);
@@ -77,7 +77,7 @@ class LimitTable : public IoTable {
     }
   }
 
-  std::vector<std::string> ListEntries(const grid::GridEditor&, std::int32_t row, std::int32_t col) const override {
+  std::vector<std::string> ListEntries(const grid::GridPresenter&, std::int32_t row, std::int32_t col) const override {
     if (col == kType) return types_;
     if (col == kParam) {
       // The parameters of the type the record holds.
@@ -87,7 +87,7 @@ class LimitTable : public IoTable {
     return {};
   }
 
-  std::int32_t ListOpenIndex(const grid::GridEditor&, std::int32_t row, std::int32_t col,
+  std::int32_t ListOpenIndex(const grid::GridPresenter&, std::int32_t row, std::int32_t col,
                              std::int32_t preset) const override {
     if (col == kType) {
       remembered_ = preset;
@@ -96,7 +96,7 @@ class LimitTable : public IoTable {
     return preset;
   }
 
-  void AfterListLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override {
+  void AfterListLeft(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override {
     if (col != kType) return;
     // Only a type chosen in the open list can differ from the remembered entry.
     const bool wasOpen = typeOpenRow_ == row;
@@ -149,7 +149,7 @@ class LimitTable : public IoTable {
   // Marks the records after the last row unused: none when the grid holds all N records. Marking
   // keeps a record's type, and a record of a type is shown as a row: a record whose row moved up into
   // an earlier record (the rows close up) would come back as a second, empty row, so the type goes.
-  void MarkUnusedAfterLastRow(const grid::GridEditor& grid, void (CAnyApp::*mark)(std::int32_t)) {
+  void MarkUnusedAfterLastRow(const grid::GridPresenter& grid, void (CAnyApp::*mark)(std::int32_t)) {
     const auto app = root_.DAppl();
     if (!app) return;
     const std::int32_t first = grid.Rows() - 1 == records_ ? records_ + 1 : grid.Rows() - 1;
@@ -165,13 +165,13 @@ class LimitTable : public IoTable {
     return grid::EntryNumber(types_[static_cast<std::size_t>(index)]) == type;
   }
   // The cell's kept value where it holds one, else the number at the start of its text.
-  static std::int32_t keptOr(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+  static std::int32_t keptOr(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
     const std::string& kept = grid.Data(row, col);
     return kept.empty() ? grid::EntryNumber(grid.Text(row, col)) : std::stoi(kept);
   }
   // The parameter cell: the entry of `compId` in the list of `type`; a row whose type the list
   // lacks keeps its number.
-  void showParam(grid::GridEditor& grid, std::int32_t row, std::int16_t type, std::int32_t compId) const {
+  void showParam(grid::GridPresenter& grid, std::int32_t row, std::int16_t type, std::int32_t compId) const {
     const auto list = FillParamList(window_, type, source_);
     grid.SetText(row, kParam, list[static_cast<std::size_t>(grid::FindEntry(list, compId))]);
     grid.SetData(row, kParam, offered(type) ? "" : std::to_string(compId));

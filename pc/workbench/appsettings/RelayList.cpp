@@ -1,6 +1,6 @@
 #include "RelayList.h"
 
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "NumberedList.h"
 
 namespace workbench::appsettings {
@@ -31,14 +31,14 @@ std::uint8_t RelayList::IoNumber(std::int32_t k) const {
   return static_cast<std::uint8_t>(number);
 }
 
-void RelayList::ShowCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col, std::int32_t ioNumber) const {
+void RelayList::ShowCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col, std::int32_t ioNumber) const {
   const std::int32_t index = ListIndex(ioNumber);
   const bool listed = InList(index);
   grid.SetText(row, col, listed ? entries_[static_cast<std::size_t>(index)] : "");
   grid.SetData(row, col, listed ? "" : std::to_string(ioNumber));
 }
 
-std::uint8_t RelayList::CellIoNumber(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const {
+std::uint8_t RelayList::CellIoNumber(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const {
   const std::string& kept = grid.Data(row, col);
   if (!kept.empty()) return static_cast<std::uint8_t>(std::stoi(kept));
   return IoNumber(grid::EntryNumber(grid.Text(row, col)));

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace workbench::grid {
-class GridEditor;
+class GridPresenter;
 }
 
 namespace workbench::appsettings {
@@ -36,9 +36,9 @@ class RelayList {
 
   // A row's relay cell: the entry of the stored I/O number. A number that is no relay of this kind
   // shows nothing and is kept (the cell's data) until the cell gets an entry.
-  void ShowCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col, std::int32_t ioNumber) const;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col, std::int32_t ioNumber) const;
   // The I/O number a relay cell stores: the kept one, else that of the entry's relay.
-  std::uint8_t CellIoNumber(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const;
+  std::uint8_t CellIoNumber(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const;
 
  private:
   workbench::IOPointLookup& io_;

@@ -1,7 +1,7 @@
 #include "TimedRelaysTable.h"
 
 #include "GenericNumber.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "NumberedList.h"
 
 namespace workbench::appsettings {
@@ -43,7 +43,7 @@ bool TimedRelaysTable::RecordInUse(std::int32_t record) const {
   return rec && rec->EventID() > 0;
 }
 
-void TimedRelaysTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void TimedRelaysTable::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::TX, record);
   if (!rec) return;
   switch (col) {
@@ -60,7 +60,7 @@ void TimedRelaysTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std
   }
 }
 
-void TimedRelaysTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void TimedRelaysTable::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto rec = recordOf(&CAnyApp::TX, row);
   if (!rec) return;
   const std::string& text = grid.Text(row, col);
@@ -76,7 +76,7 @@ void TimedRelaysTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row
   }
 }
 
-std::vector<std::string> TimedRelaysTable::ListEntries(const grid::GridEditor&, std::int32_t, std::int32_t col) const {
+std::vector<std::string> TimedRelaysTable::ListEntries(const grid::GridPresenter&, std::int32_t, std::int32_t col) const {
   switch (col) {
     case kEvent: return Events();
     case kRelay: return relays_.Entries();
@@ -85,7 +85,7 @@ std::vector<std::string> TimedRelaysTable::ListEntries(const grid::GridEditor&, 
   }
 }
 
-void TimedRelaysTable::CloseWriteBack(grid::GridEditor& grid) {
+void TimedRelaysTable::CloseWriteBack(grid::GridPresenter& grid) {
   const auto app = root_.DAppl();
   if (app && grid.Rows() - 1 < kRecords) app->SetUnusedTXEvents(grid.Rows() - 1);
 }

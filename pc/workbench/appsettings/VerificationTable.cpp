@@ -1,10 +1,10 @@
 #include "VerificationTable.h"
 
-#include "GridEditor.h"
+#include "GridPresenter.h"
 
 namespace workbench::appsettings {
 
-void VerificationTable::CloseWriteBack(grid::GridEditor& grid) {
+void VerificationTable::CloseWriteBack(grid::GridPresenter& grid) {
   MarkUnusedAfterLastRow(grid, &CAnyApp::SetUnusedVerfComp);
   if (const auto app = root_.DAppl()) app->VerfTotalComp(static_cast<std::int16_t>(grid.Rows() - 1));
 }

@@ -13,7 +13,7 @@ class VerificationTable : public LimitTable<CAAVerificationRec> {
       : LimitTable(root, gui, FormKind::AppVerf, ParamWindow::Verification, &CAnyApp::VerfComp, kRecords) {}
 
   std::vector<grid::Column> Columns() const override { return LimitColumns(1600, 1600); }
-  void CloseWriteBack(grid::GridEditor& grid) override;
+  void CloseWriteBack(grid::GridPresenter& grid) override;
   void UnloadProperties() override { GetVerfProperties(); }
 
   void ShowVerfEnabled();

@@ -1,12 +1,12 @@
 #include "AutomationWindows.h"
 
-#include "ExportServiceWindow.h"
+#include "ExportServiceEditor.h"
 #include "LinkSequenceServices.h"
 #include "MainWindow.h"
 #include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
 #include "SequenceWindow.h"
-#include "SiteInfoWindow.h"
+#include "SiteInfoEditor.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -51,8 +51,8 @@ MdiWindowFrame& AutomationWindows::inMdiFrame(const std::shared_ptr<EditorWindow
 
 std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(const WindowKind& row) {
   const auto service = row.kind == FormKind::AutoFTP ? automation::ExportKind::FTP : automation::ExportKind::USB;
-  auto window = std::make_shared<QtExportServiceWindow>(
-      service, QtExportServiceWindow::Places{p_.root, p_.gui, p_.messages,
+  auto window = std::make_shared<ExportServiceEditor>(
+      service, ExportServiceEditor::Places{p_.root, p_.gui, p_.messages,
                                              automation::InstrumentExportLink(p_.root, service), QtTimerFactory(),
                                              p_.helpTopic});
   inMdiFrame(window, window->widget(), row);
@@ -60,7 +60,7 @@ std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(const WindowKi
 }
 
 std::shared_ptr<EditorWindow> AutomationWindows::makeSiteInfoWindow(const WindowKind& row) {
-  auto window = std::make_shared<QtSiteInfoWindow>(QtSiteInfoWindow::Places{
+  auto window = std::make_shared<SiteInfoEditor>(SiteInfoEditor::Places{
       p_.root, p_.gui, p_.messages, p_.helpTopic, [this](EditorWindow& w) { popup(w, "mnuPopupExport", true); }});
   inMdiFrame(window, window->widget(), row);
   return window;

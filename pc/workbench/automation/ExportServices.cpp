@@ -92,24 +92,24 @@ ExportLink InstrumentExportLink(const IInstrument& root, ExportKind kind) {
   return link;
 }
 
-ExportServiceForm::ExportServiceForm(ExportKind kind, Places places) : kind_(kind), p_(std::move(places)) {
+ExportServicePresenter::ExportServicePresenter(ExportKind kind, Places places) : kind_(kind), p_(std::move(places)) {
   timer_ = p_.timers([this] { Tick(); });
 }
 
-bool ExportServiceForm::portSupported() const {
+bool ExportServicePresenter::portSupported() const {
   return p_.root.ICompatibility()->CheckVersionFTPCLient(mbLongAddTCPPort, etTrueIfValid);
 }
 
-void ExportServiceForm::warn(const std::string& text, const std::string& title) {
+void ExportServicePresenter::warn(const std::string& text, const std::string& title) {
   p_.messages.show(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
-std::string ExportServiceForm::refused(std::int16_t code) {
+std::string ExportServicePresenter::refused(std::int16_t code) {
   if (code <= 0) return "";
   return std::string(1, static_cast<char>(code));
 }
 
-void ExportServiceForm::SetLUI() {
+void ExportServicePresenter::SetLUI() {
   const auto status = p_.root.DAppStatus();
   c_.controlEnabled = status && status->GCConnected();
   if (kind_ == ExportKind::FTP) {
@@ -143,7 +143,7 @@ void ExportServiceForm::SetLUI() {
   }  filled_ = c_;
 }
 
-std::int32_t ExportServiceForm::GetLUI() {
+std::int32_t ExportServicePresenter::GetLUI() {
   using WorkbenchGeneric::CheckDirectoryName;
   filled_ = c_;  // written back: the next change is the user's
   // The files and the naming, common to both services; `Client` is CFTPClient or CUSBClient.
@@ -202,7 +202,7 @@ std::int32_t ExportServiceForm::GetLUI() {
   return storeCommon(*ftp);
 }
 
-void ExportServiceForm::PressTest() {
+void ExportServicePresenter::PressTest() {
   c_.triggerEnabled = false;
   timer_->Start(kPollIntervalMs);
   idlePolls_ = 0;
@@ -210,7 +210,7 @@ void ExportServiceForm::PressTest() {
   p_.link.trigger();
 }
 
-void ExportServiceForm::Tick() {
+void ExportServicePresenter::Tick() {
   timer_->Stop();
   std::int32_t state = 0;
   if (p_.link.state(state) != 0 || state < 0 || state > 1) {
@@ -226,7 +226,7 @@ void ExportServiceForm::Tick() {
   c_.triggerEnabled = true;
 }
 
-bool ExportServiceForm::Changed() const {
+bool ExportServicePresenter::Changed() const {
   const auto settings = [](const ExportControls& c) {
     return std::tie(c.serviceEnabled, c.server, c.port, c.login, c.password, c.directory, c.chromFile, c.resultsFile,
                     c.logFile, c.fileFormat, c.keepFiles);
@@ -234,7 +234,7 @@ bool ExportServiceForm::Changed() const {
   return settings(c_) != settings(filled_);
 }
 
-void ExportServiceForm::Unload() {
+void ExportServicePresenter::Unload() {
   if (Changed()) GetLUI();
   timer_->Stop();
 }

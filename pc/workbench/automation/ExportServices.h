@@ -50,7 +50,7 @@ inline constexpr const char* kReadFailedText = "Error reading...";
 inline constexpr std::int32_t kPollIntervalMs = 50;
 inline constexpr std::int32_t kIdlePollsToEnd = 40;
 
-class ExportServiceForm {
+class ExportServicePresenter {
  public:
   struct Places {
     const IInstrument& root;
@@ -58,7 +58,7 @@ class ExportServiceForm {
     ExportLink link;
     workbench::TimerFactory timers;
   };
-  ExportServiceForm(ExportKind kind, Places places);
+  ExportServicePresenter(ExportKind kind, Places places);
 
   ExportControls& Controls() { return c_; }
   const ExportControls& Controls() const { return c_; }

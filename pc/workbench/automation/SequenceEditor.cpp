@@ -53,7 +53,7 @@ void SequenceEditor::Load() {
   selectedTab_ = addressableAtLoad_ ? kSequenceTable : kSequenceProperties;
   SetLUI();
   for (SequenceGrid* table : std::array<SequenceGrid*, 3>{&main_, &verf_, &calib_}) table->CreateCopyBuffer();
-  for (grid::GridEditor* core : {&coreA_, &coreV_, &coreC_}) {
+  for (grid::GridPresenter* core : {&coreA_, &coreV_, &coreC_}) {
     core->CurrentRow = -1;
     core->CurrentCol = -1;
   }
@@ -92,7 +92,7 @@ void SequenceEditor::SetLUI() {
 
 std::int32_t SequenceEditor::GetLUI() {
   if (p_.services.AddressableSelector()) {
-    for (grid::GridEditor* core : {&coreA_, &coreV_, &coreC_}) core->CommitEdit();
+    for (grid::GridPresenter* core : {&coreA_, &coreV_, &coreC_}) core->CommitEdit();
     coreA_.GetLUI();
     coreV_.GetLUI();
     coreC_.GetLUI();
@@ -149,20 +149,20 @@ std::int32_t SequenceEditor::TabHelpTopic(std::int32_t tab) {
 void SequenceEditor::SelectTab(std::int32_t tab) {
   if (!TabVisible(tab)) return;
   selectedTab_ = tab;
-  for (grid::GridEditor* core : {&coreA_, &coreV_, &coreC_}) core->CommitEdit();
+  for (grid::GridPresenter* core : {&coreA_, &coreV_, &coreC_}) core->CommitEdit();
   helpContextId(TabHelpTopic(tab));
   p_.services.SetHelpTopic(TabHelpTopic(tab));
 }
 
 // ---- grids ----
 
-grid::GridEditor& SequenceEditor::Grid(char which) {
+grid::GridPresenter& SequenceEditor::Grid(char which) {
   if (which == 'V') return coreV_;
   if (which == 'C') return coreC_;
   return coreA_;
 }
 
-SequenceGrid& SequenceEditor::tableOf(const grid::GridEditor& core) {
+SequenceGrid& SequenceEditor::tableOf(const grid::GridPresenter& core) {
   if (&core == &coreV_) return verf_;
   if (&core == &coreC_) return calib_;
   return main_;
@@ -175,13 +175,13 @@ void SequenceEditor::MouseDown(char which, grid::MouseButton button, std::int32_
 
 void SequenceEditor::contextMenu(char which, const std::string& menu) {
   activeGrid_ = which;
-  grid::GridEditor& core = Grid(which);
+  grid::GridPresenter& core = Grid(which);
   const std::int32_t slotColumn = tableOf(core).SlotColumn();
   const bool onSlot = slotColumn > 0 && core.CurrentCol == slotColumn;
   if (p_.popup) p_.popup(*this, onSlot ? "mnuPopupRefresh" : menu, which == 'C' && context_.gostMode && !onSlot);
 }
 
-grid::GridEditor* SequenceEditor::commandGrid() {
+grid::GridPresenter* SequenceEditor::commandGrid() {
   switch (selectedTab_) {
     case kSequenceTable: return &coreA_;
     case kVerificationTable: return &coreV_;

@@ -2,9 +2,9 @@
 // The sequence window without a display (frmSequence): the main sequence, the verification and the
 // calibration block on three grid cores, the three properties pages, the modes that the stream
 // selector, the firmware and GOST calibration impose, and the members the main window calls. A view
-// (the Qt window) mirrors it through the grid cores' surfaces and the PropertiesView below.
+// (the Qt window) mirrors it through the grid cores' surfaces and the PropertiesPort below.
 #include "ChildWindows.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "GridSurface.h"
 #include "MessagePort.h"
 #include "SequenceGrids.h"
@@ -18,11 +18,11 @@
 namespace workbench::automation {
 
 // The properties pages' widgets: shown from the form, and collected into it before a write-back.
-class PropertiesView {
+class PropertiesPort {
  public:
-  virtual ~PropertiesView() = default;
-  virtual void ShowForm(const PropertiesForm& form) = 0;
-  virtual void CollectForm(PropertiesForm& form) = 0;
+  virtual ~PropertiesPort() = default;
+  virtual void ShowForm(const PropertiesControls& form) = 0;
+  virtual void CollectForm(PropertiesControls& form) = 0;
 };
 
 enum SequenceTab : std::int32_t {
@@ -81,19 +81,19 @@ class SequenceEditor : public EditorWindow {
   void Activate(char grid) { activeGrid_ = grid; }
   char ActiveGrid() const { return activeGrid_; }
 
-  grid::GridEditor& Grid(char grid);
-  grid::GridEditor& GridA() { return coreA_; }
-  grid::GridEditor& GridV() { return coreV_; }
-  grid::GridEditor& GridC() { return coreC_; }
+  grid::GridPresenter& Grid(char grid);
+  grid::GridPresenter& GridA() { return coreA_; }
+  grid::GridPresenter& GridV() { return coreV_; }
+  grid::GridPresenter& GridC() { return coreC_; }
   const CalibrationGrid& CalibrationTable() const { return calib_; }
   bool GostMode() const { return context_.gostMode; }
   const SequenceContext& Context() const { return context_; }
-  PropertiesForm& Form() { return form_; }
+  PropertiesControls& Form() { return form_; }
   // The visible captions that Form_Load changes without an addressable selector.
   bool Addressable() const { return addressableAtLoad_; }
   bool IgnoreCycleVisible() const { return ignoreCycleVisible_; }
 
-  void SetPropertiesView(PropertiesView* view) { view_ = view; }
+  void SetPropertiesView(PropertiesPort* view) { view_ = view; }
   // GetLUI's write-back of the properties pages; `SetSequenceProperties` loads them.
   void SetSequenceProperties();
   void GetSequenceProperties();
@@ -102,8 +102,8 @@ class SequenceEditor : public EditorWindow {
   PropertiesModes modes() const;
   void showForm();
   // The grid the line commands act on: the selected tab's; null on the other tabs.
-  grid::GridEditor* commandGrid();
-  SequenceGrid& tableOf(const grid::GridEditor& grid);
+  grid::GridPresenter* commandGrid();
+  SequenceGrid& tableOf(const grid::GridPresenter& grid);
   void contextMenu(char grid, const std::string& menu);
 
   Ports p_;
@@ -111,11 +111,11 @@ class SequenceEditor : public EditorWindow {
   MainSequenceGrid main_;
   VerificationGrid verf_;
   CalibrationGrid calib_;
-  grid::GridEditor coreA_;
-  grid::GridEditor coreV_;
-  grid::GridEditor coreC_;
-  PropertiesForm form_;
-  PropertiesView* view_ = nullptr;
+  grid::GridPresenter coreA_;
+  grid::GridPresenter coreV_;
+  grid::GridPresenter coreC_;
+  PropertiesControls form_;
+  PropertiesPort* view_ = nullptr;
   char activeGrid_ = 'A';
   std::int32_t selectedTab_ = kSequenceTable;
   bool addressableAtLoad_ = true;

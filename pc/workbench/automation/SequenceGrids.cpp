@@ -13,7 +13,7 @@ namespace workbench::automation {
 using grid::Column;
 using grid::ColumnKind;
 using grid::Converter;
-using grid::GridEditor;
+using grid::GridPresenter;
 using grid::GridRules;
 using WorkbenchGeneric::CellValue;
 
@@ -75,7 +75,7 @@ void SequenceContext::FillCalibrationLists() {
 
 // ---- the shared steps ----
 
-bool SequenceGrid::IsNewRow(const GridEditor& grid, std::int32_t row) {
+bool SequenceGrid::IsNewRow(const GridPresenter& grid, std::int32_t row) {
   if (row != grid.Rows() - 1 || row < 1) return false;
   return row < grid.Rules().rowLimit || grid.RowIsEmpty(row);
 }
@@ -87,14 +87,14 @@ GridRules SequenceGrid::GrowingRules(std::int32_t limit) const {
   return rules;
 }
 
-void SequenceGrid::CloseWriteBack(GridEditor& grid) {
+void SequenceGrid::CloseWriteBack(GridPresenter& grid) {
   // Every line from the new row's on is free; a grid full of lines frees nothing.
   const std::int32_t last = grid.Rows() - 1;
   const std::int32_t firstFree = IsNewRow(grid, last) ? last - 1 : last;
   for (std::int32_t line = firstFree; line < TableSize(); ++line) MarkFree(line);
 }
 
-bool SequenceGrid::LevelPasses(GridEditor& grid, std::int32_t row, std::int32_t col, const char* table) const {
+bool SequenceGrid::LevelPasses(GridPresenter& grid, std::int32_t row, std::int32_t col, const char* table) const {
   const std::int16_t level = positiveInteger(grid.Text(row, col));
   if (level >= 1 && level <= 8) return true;
   grid.SetText(row, col, "");
@@ -104,7 +104,7 @@ bool SequenceGrid::LevelPasses(GridEditor& grid, std::int32_t row, std::int32_t 
 }
 
 template <class Line>
-bool SequenceGrid::ShowShared(GridEditor& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line,
+bool SequenceGrid::ShowShared(GridPresenter& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line,
                               const LineColumns& at) const {
   if (col == at.replicates)
     grid.SetText(row, col, std::to_string(line->Replicates()));
@@ -157,11 +157,11 @@ bool MainSequenceGrid::RecordInUse(std::int32_t record) const {
   return rec && rec->RunType() > 0 && rec->CalLevel() >= 0;
 }
 
-std::vector<std::string> MainSequenceGrid::ListEntries(const GridEditor&, std::int32_t, std::int32_t col) const {
+std::vector<std::string> MainSequenceGrid::ListEntries(const GridPresenter&, std::int32_t, std::int32_t col) const {
   return col == 1 ? c_.sampleTypes : c_.slotEntries;
 }
 
-void MainSequenceGrid::ShowCell(GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void MainSequenceGrid::ShowCell(GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = line(record);
   if (!rec) return;
   if (col != 1) {
@@ -173,7 +173,7 @@ void MainSequenceGrid::ShowCell(GridEditor& grid, std::int32_t record, std::int3
   grid.SetText(row, col, rec->RunType() == 0 ? "" : c_.sampleTypes[static_cast<std::size_t>(rec->RunType())]);
 }
 
-void MainSequenceGrid::GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) {
+void MainSequenceGrid::GetLUISingleCell(GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto rec = line(row);
   if (!rec) return;
   const std::string text = grid.Text(row, col);
@@ -235,17 +235,17 @@ std::vector<Column> VerificationGrid::Columns() const {
   return columns;
 }
 
-std::vector<std::string> VerificationGrid::ListEntries(const GridEditor&, std::int32_t, std::int32_t) const {
+std::vector<std::string> VerificationGrid::ListEntries(const GridPresenter&, std::int32_t, std::int32_t) const {
   return c_.slotEntries;
 }
 
-void VerificationGrid::ShowCell(GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void VerificationGrid::ShowCell(GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = line(record);
   if (!rec) return;
   ShowShared(grid, row, col, rec, columns());
 }
 
-void VerificationGrid::GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) {
+void VerificationGrid::GetLUISingleCell(GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto rec = line(row);
   if (!rec) return;
   const std::string text = grid.Text(row, col);
@@ -289,7 +289,7 @@ bool CalibrationGrid::RecordInUse(std::int32_t record) const {
   return rec && rec->CalLevel() > 0;
 }
 
-std::vector<std::string> CalibrationGrid::ListEntries(const GridEditor&, std::int32_t, std::int32_t col) const {
+std::vector<std::string> CalibrationGrid::ListEntries(const GridPresenter&, std::int32_t, std::int32_t col) const {
   return col == 3 ? c_.calcTypes : c_.slotEntries;
 }
 
@@ -298,7 +298,7 @@ bool CalibrationGrid::FixedCell(std::int32_t row, std::int32_t col) const {
   return !(row == 1 && (col == 4 || col == 5));
 }
 
-void CalibrationGrid::ShowCell(GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void CalibrationGrid::ShowCell(GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = line(record);
   if (!rec) return;
   if (c_.gostMode) {
@@ -330,7 +330,7 @@ void CalibrationGrid::ShowCell(GridEditor& grid, std::int32_t record, std::int32
   grid.SetText(row, col, c_.calcTypes[static_cast<std::size_t>(rec->RFCalcType())]);
 }
 
-void CalibrationGrid::GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) {
+void CalibrationGrid::GetLUISingleCell(GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto rec = line(row);
   if (!rec) return;
   const std::string text = grid.Text(row, col);

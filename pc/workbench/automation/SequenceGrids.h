@@ -5,7 +5,7 @@
 // The calibration block in GOST mode is a fixed block of five lines whose cells the window fills
 // itself, only the stream and the flush time of line 1 editable.
 #include "GridDescriptor.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "MessagePort.h"
 #include "SequenceServices.h"
 
@@ -60,9 +60,9 @@ class SequenceGrid : public grid::GridDescriptor {
   virtual std::int32_t SlotColumn() const = 0;
   // The row is the grid's empty new row (below the limit the last row; at the limit the last row
   // while it is still empty).
-  static bool IsNewRow(const grid::GridEditor& grid, std::int32_t row);
+  static bool IsNewRow(const grid::GridPresenter& grid, std::int32_t row);
 
-  void CloseWriteBack(grid::GridEditor& grid) override;
+  void CloseWriteBack(grid::GridPresenter& grid) override;
   bool Running() const override { return c_.services.Running(); }
   void SetModified() override { c_.services.SetModified(); }
   void ContextMenu(const std::string& menu) override {
@@ -73,7 +73,7 @@ class SequenceGrid : public grid::GridDescriptor {
  protected:
   grid::GridRules GrowingRules(std::int32_t limit) const;
   // The level check: false after the message, with the cell emptied.
-  bool LevelPasses(grid::GridEditor& grid, std::int32_t row, std::int32_t col, const char* table) const;
+  bool LevelPasses(grid::GridPresenter& grid, std::int32_t row, std::int32_t col, const char* table) const;
   // Where a table shows the fields every line has (the slot column 0 without one).
   struct LineColumns {
     std::int32_t replicates, level, stream, flush, slot;
@@ -81,13 +81,13 @@ class SequenceGrid : public grid::GridDescriptor {
   // Shows or writes a cell of those fields (the level is only shown here: each table writes its own);
   // false for another column.
   template <class Line>
-  bool ShowShared(grid::GridEditor& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line,
+  bool ShowShared(grid::GridPresenter& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line,
                   const LineColumns& at) const;
   template <class Line>
   bool WriteShared(const std::string& text, std::int32_t col, const ComRef<Line>& line, const LineColumns& at) const;
   // The slot's entry; a negative slot becomes 0 in the line and, like a slot no entry has, shows empty.
   template <class Line>
-  void ShowSlot(grid::GridEditor& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line) const {
+  void ShowSlot(grid::GridPresenter& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line) const {
     if (line->Slot() < 0) {
       line->Slot(0);
       grid.SetText(row, col, "");
@@ -107,9 +107,9 @@ class MainSequenceGrid : public SequenceGrid {
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
   void CreateCopyBuffer() override { copyBuffer.Create(); }
   void ReleaseCopyBuffer() override { copyBuffer.Release(); }
   void CopyLineFrom(std::int32_t record) override { copyBuffer.CopyFrom(line(record)); }
@@ -148,9 +148,9 @@ class VerificationGrid : public BlockGrid {
   grid::GridRules Rules() const override { return GrowingRules(20); }
   std::vector<grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override { return line(record)->CalLevel() > 0; }
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
 
  protected:
   ComRef<CAutomationVC> table() const override { return c_.tables.verification; }
@@ -164,14 +164,14 @@ class CalibrationGrid : public BlockGrid {
   static constexpr std::int32_t kGostLines = 5;
   using BlockGrid::BlockGrid;
   // The grid core over this table: its current row decides the cells editable in GOST mode.
-  const grid::GridEditor* core = nullptr;
+  const grid::GridPresenter* core = nullptr;
   std::int32_t SlotColumn() const override { return c_.services.MultiSolutions() ? 6 : 0; }
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
   // GOST mode: the cell holds a fixed value, painted blue with white text.
   bool FixedCell(std::int32_t row, std::int32_t col) const;
 

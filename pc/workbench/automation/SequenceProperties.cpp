@@ -32,7 +32,7 @@ std::optional<T> whole(const std::string& text, double low = std::numeric_limits
 
 std::int16_t criteriaOption(std::int16_t code) { return code >= 0 && code <= 3 ? code : -1; }
 
-void loadBlock(BlockPage& page, const CAutomationVCProp& block) {
+void loadBlock(BlockPageControls& page, const CAutomationVCProp& block) {
   page.onSeqStart = block.StartOnSeqStart();
   page.criteria = criteriaOption(block.BlockCriteria());
   page.runs = std::to_string(block.OnRunsPerformed());
@@ -42,7 +42,7 @@ void loadBlock(BlockPage& page, const CAutomationVCProp& block) {
   page.days = std::to_string(block.CalOnceEveryDays());
 }
 
-void storeBlock(const BlockPage& page, CAutomationVCProp& block, bool withFailure) {
+void storeBlock(const BlockPageControls& page, CAutomationVCProp& block, bool withFailure) {
   block.StartOnSeqStart(page.onSeqStart);
   block.BlockCriteria(page.criteria >= 0 && page.criteria <= 3 ? page.criteria : 0);
   if (const auto runs = whole<std::int32_t>(page.runs)) block.OnRunsPerformed(*runs);
@@ -55,7 +55,7 @@ void storeBlock(const BlockPage& page, CAutomationVCProp& block, bool withFailur
 
 }  // namespace
 
-void LoadProperties(PropertiesForm& form, const CAutomationMainProp& main, const CAutomationVCProp& verification,
+void LoadProperties(PropertiesControls& form, const CAutomationMainProp& main, const CAutomationVCProp& verification,
                     const CAutomationVCProp& calibration, const PropertiesModes& modes) {
   form.autoStart = main.AutoStart();
   form.seqRepeat = main.EndLessSeq() ? 0 : 1;
@@ -76,9 +76,9 @@ void LoadProperties(PropertiesForm& form, const CAutomationMainProp& main, const
   form.runSettingsVisible = false;
 }
 
-void LoadCalibrationTriggers(PropertiesForm& form, const CAutomationVCProp& calibration, const PropertiesModes& modes) {
+void LoadCalibrationTriggers(PropertiesControls& form, const CAutomationVCProp& calibration, const PropertiesModes& modes) {
   if (!modes.addressable) return;
-  BlockPage& page = form.calibration;
+  BlockPageControls& page = form.calibration;
   page.onSeqStart = calibration.StartOnSeqStart();
   page.onFailure = calibration.OnFailure();
   page.hour = std::to_string(calibration.CalFixedHour());
@@ -96,7 +96,7 @@ void LoadCalibrationTriggers(PropertiesForm& form, const CAutomationVCProp& cali
   page.triggersEnabled = false;
 }
 
-void StoreProperties(PropertiesForm& form, CAutomationMainProp& main, CAutomationVCProp& verification,
+void StoreProperties(PropertiesControls& form, CAutomationMainProp& main, CAutomationVCProp& verification,
                      CAutomationVCProp& calibration, const PropertiesModes& modes) {
   main.AutoStart(form.autoStart);
   main.EndLessSeq(form.seqRepeat == 0);

@@ -10,7 +10,7 @@
 
 namespace workbench::automation {
 
-struct BlockPage {
+struct BlockPageControls {
   bool onSeqStart = false;
   // The selected trigger option: 0 none, 1 time elapsed, 2 runs performed, 3 fixed time; -1 none selected.
   std::int16_t criteria = -1;
@@ -24,7 +24,7 @@ struct BlockPage {
   bool triggersEnabled = true;
 };
 
-struct PropertiesForm {
+struct PropertiesControls {
   bool autoStart = false;
   std::int16_t seqRepeat = -1;  // 0 "Run sequence continuously", 1 "Times to repeat sequence", -1 none
   std::string repeatings = "1";
@@ -35,8 +35,8 @@ struct PropertiesForm {
   std::int16_t runType = 0;  // list position of "Run Type:" (0 = "1. Analysis")
   std::string calLevel = "1";
   bool runSettingsVisible = true;  // the "Run settings:" group
-  BlockPage verification;
-  BlockPage calibration;
+  BlockPageControls verification;
+  BlockPageControls calibration;
 };
 
 struct PropertiesModes {
@@ -47,12 +47,12 @@ struct PropertiesModes {
 };
 
 // SetSequenceProperties.
-void LoadProperties(PropertiesForm& form, const CAutomationMainProp& main, const CAutomationVCProp& verification,
+void LoadProperties(PropertiesControls& form, const CAutomationMainProp& main, const CAutomationVCProp& verification,
                     const CAutomationVCProp& calibration, const PropertiesModes& modes);
 // ShowCalibrationTriggers.
-void LoadCalibrationTriggers(PropertiesForm& form, const CAutomationVCProp& calibration, const PropertiesModes& modes);
+void LoadCalibrationTriggers(PropertiesControls& form, const CAutomationVCProp& calibration, const PropertiesModes& modes);
 // GetSequenceProperties.
-void StoreProperties(PropertiesForm& form, CAutomationMainProp& main, CAutomationVCProp& verification,
+void StoreProperties(PropertiesControls& form, CAutomationMainProp& main, CAutomationVCProp& verification,
                      CAutomationVCProp& calibration, const PropertiesModes& modes);
 
 }  // namespace workbench::automation

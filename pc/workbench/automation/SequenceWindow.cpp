@@ -223,7 +223,7 @@ void SequenceWidget::ApplyTabs() {
   tabs_->setCurrentIndex(editor_.SelectedTab());
 }
 
-void SequenceWidget::showBlock(BlockWidgets& w, const BlockPage& page) {
+void SequenceWidget::showBlock(BlockWidgets& w, const BlockPageControls& page) {
   w.onSeqStart->setChecked(page.onSeqStart);
   if (w.onFailure) w.onFailure->setChecked(page.onFailure);
   selectOption({w.none, w.onTime, w.onRuns, w.onFixed}, page.criteria);
@@ -236,7 +236,7 @@ void SequenceWidget::showBlock(BlockWidgets& w, const BlockPage& page) {
     c->setEnabled(page.triggersEnabled);
 }
 
-void SequenceWidget::collectBlock(const BlockWidgets& w, BlockPage& page) {
+void SequenceWidget::collectBlock(const BlockWidgets& w, BlockPageControls& page) {
   page.onSeqStart = w.onSeqStart->isChecked();
   if (w.onFailure) page.onFailure = w.onFailure->isChecked();
   page.criteria = w.none->isChecked() ? 0 : w.onTime->isChecked() ? 1 : w.onRuns->isChecked() ? 2
@@ -248,7 +248,7 @@ void SequenceWidget::collectBlock(const BlockWidgets& w, BlockPage& page) {
   page.days = w.days->text().toStdString();
 }
 
-void SequenceWidget::ShowForm(const PropertiesForm& form) {
+void SequenceWidget::ShowForm(const PropertiesControls& form) {
   autoStart_->setChecked(form.autoStart);
   {
     QButtonGroup* group = continuous_->group();
@@ -273,7 +273,7 @@ void SequenceWidget::ShowForm(const PropertiesForm& form) {
   showBlock(calibration_, form.calibration);
 }
 
-void SequenceWidget::CollectForm(PropertiesForm& form) {
+void SequenceWidget::CollectForm(PropertiesControls& form) {
   form.autoStart = autoStart_->isChecked();
   form.seqRepeat = continuous_->isChecked() ? 0 : times_->isChecked() ? 1 : -1;
   form.repeatings = repeatings_->text().toStdString();

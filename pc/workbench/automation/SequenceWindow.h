@@ -23,13 +23,13 @@ class QTabWidget;
 
 namespace workbench::automation {
 
-class SequenceWidget : public QWidget, public PropertiesView {
+class SequenceWidget : public QWidget, public PropertiesPort {
  public:
   explicit SequenceWidget(SequenceEditor& editor, QWidget* parent = nullptr);
   ~SequenceWidget() override;
 
-  void ShowForm(const PropertiesForm& form) override;
-  void CollectForm(PropertiesForm& form) override;
+  void ShowForm(const PropertiesControls& form) override;
+  void CollectForm(PropertiesControls& form) override;
   // The tabs and captions the editor decided at load.
   void ApplyTabs();
 
@@ -58,8 +58,8 @@ class SequenceWidget : public QWidget, public PropertiesView {
   QWidget* gridPage(char grid);
   QWidget* sequencePage();
   QWidget* blockPage(BlockWidgets& w, char letter);
-  static void showBlock(BlockWidgets& w, const BlockPage& page);
-  static void collectBlock(const BlockWidgets& w, BlockPage& page);
+  static void showBlock(BlockWidgets& w, const BlockPageControls& page);
+  static void collectBlock(const BlockWidgets& w, BlockPageControls& page);
 
   SequenceEditor& editor_;
   QTabWidget* tabs_ = nullptr;

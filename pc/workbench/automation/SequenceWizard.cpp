@@ -37,7 +37,7 @@ std::int32_t BlockStartStream(std::int32_t boxStream, std::int32_t count, std::i
   return std::max<std::int32_t>(1, positions - count + 1);
 }
 
-void SeqWizardDialog::InitWizard() {
+void SeqWizardPresenter::InitWizard() {
   const std::int32_t levels = offeredLevels(root_);
   const std::int16_t n = root_.DConfig()->SamplerMaxStreams();
   c_ = SeqWizardControls{};
@@ -58,22 +58,22 @@ void SeqWizardDialog::InitWizard() {
   c_.startVerfStream = std::to_string(n);
 }
 
-void SeqWizardDialog::FlushModeChosen(int index) {
+void SeqWizardPresenter::FlushModeChosen(int index) {
   c_.flushModeIndex = index;
   c_.extraFlushTime = index == 0 ? "0" : "60";
 }
 
-void SeqWizardDialog::OnLineCalibClicked(bool checked) {
+void SeqWizardPresenter::OnLineCalibClicked(bool checked) {
   c_.onLineCalib = checked;
   c_.calibFrameVisible = checked;
 }
 
-void SeqWizardDialog::OnLineVerfClicked(bool checked) {
+void SeqWizardPresenter::OnLineVerfClicked(bool checked) {
   c_.onLineVerf = checked;
   c_.verfFrameVisible = checked;
 }
 
-void SeqWizardDialog::Ok() {
+void SeqWizardPresenter::Ok() {
   // The level count the lists offered becomes the method's only now, so a cancelled wizard leaves
   // the method as it was.
   const auto calibration = root_.DMethCalib();
@@ -84,7 +84,7 @@ void SeqWizardDialog::Ok() {
   bOK = true;
 }
 
-void SeqWizardDialog::BuildSequence() {
+void SeqWizardPresenter::BuildSequence() {
   using namespace WorkbenchGeneric;
   CreateSequence(root_);
   const auto config = root_.DConfig();

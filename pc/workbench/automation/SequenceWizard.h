@@ -46,9 +46,9 @@ struct SeqWizardControls {
   std::string verfFlushTime = "60";
 };
 
-class SeqWizardDialog {
+class SeqWizardPresenter {
  public:
-  SeqWizardDialog(IInstrument& root, MessagePort& messages) : root_(root), messages_(messages) {}
+  SeqWizardPresenter(IInstrument& root, MessagePort& messages) : root_(root), messages_(messages) {}
 
   // Fills and presets the controls; changes nothing in the model.
   void InitWizard();

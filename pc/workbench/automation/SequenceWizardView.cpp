@@ -57,7 +57,7 @@ QWidget* blockFrame(const char* name, QWidget* parent, QFormLayout*& rows) {
 
 }  // namespace
 
-SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner) : QDialog(owner), d_(dialog) {
+SequenceWizardView::SequenceWizardView(SeqWizardPresenter& dialog, QWidget* owner) : QDialog(owner), d_(dialog) {
   const WizardShell shell = MakeWizardShell(*this, "dlgSeqWizard", tr(kSeqWizardCaption));
   QFrame* frame = shell.frame;
   QVBoxLayout* column = shell.column;
@@ -108,9 +108,9 @@ SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner) 
     };
   };
   QObject::connect(flushMode_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                   follow(&SeqWizardDialog::FlushModeChosen));
-  QObject::connect(onLineCalib_, &QCheckBox::toggled, this, follow(&SeqWizardDialog::OnLineCalibClicked));
-  QObject::connect(onLineVerf_, &QCheckBox::toggled, this, follow(&SeqWizardDialog::OnLineVerfClicked));
+                   follow(&SeqWizardPresenter::FlushModeChosen));
+  QObject::connect(onLineCalib_, &QCheckBox::toggled, this, follow(&SeqWizardPresenter::OnLineCalibClicked));
+  QObject::connect(onLineVerf_, &QCheckBox::toggled, this, follow(&SeqWizardPresenter::OnLineVerfClicked));
   QObject::connect(ok, &QPushButton::clicked, this, [this] {
     readValues();
     d_.Ok();
@@ -165,7 +165,7 @@ void SequenceWizardView::readValues() {
 
 bool RunSequenceWizard(IInstrument& root, MessagePort& messages, QWidget* owner, const std::function<void()>& onLoad) {
   if (onLoad) onLoad();
-  SeqWizardDialog dialog(root, messages);
+  SeqWizardPresenter dialog(root, messages);
   dialog.InitWizard();
   SequenceWizardView view(dialog, owner);
   view.exec();

@@ -1,5 +1,5 @@
 #pragma once
-// The sequence wizard dialog on Qt: a fixed dialog over a SeqWizardDialog, the choices in one frame
+// The sequence wizard dialog on Qt: a fixed dialog over a SeqWizardPresenter, the choices in one frame
 // under grey section headings, OK and Cancel at the top right. A choice goes to the dialog's values
 // and the controls that follow it are shown again; OK and Cancel end the modal display.
 #include "SequenceWizard.h"
@@ -16,13 +16,13 @@ namespace workbench::automation {
 
 class SequenceWizardView : public QDialog {
  public:
-  SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner);
+  SequenceWizardView(SeqWizardPresenter& dialog, QWidget* owner);
 
  private:
   void showValues();
   void readValues();
 
-  SeqWizardDialog& d_;
+  SeqWizardPresenter& d_;
   QComboBox* unknownStreams_ = nullptr;
   QComboBox* flushMode_ = nullptr;
   QLineEdit* extraFlush_ = nullptr;

@@ -1,6 +1,6 @@
 // SetLUI of a full 38-row alarm-like table whose every row fills its parameter list (101 entries:
 // 100 components), without a display and through the grid's table view on the offscreen platform.
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "IInstrument.h"
 #include "NumberedList.h"
 #include "OffscreenQtApp.h"
@@ -45,7 +45,7 @@ class FullAlarmTable : public GridDescriptor {
             {"Min", ColumnKind::Text, 1000},    {"Max", ColumnKind::Text, 1000}};
   }
   bool RecordInUse(std::int32_t r) const override { return root->DAppl()->AlarmerComp(r)->ParamType() != 0; }
-  void ShowCell(GridEditor& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
+  void ShowCell(GridPresenter& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
     const auto rec = root->DAppl()->AlarmerComp(record);
     switch (col) {
       case 1: g.SetCheck(row, col, rec->Enabled()); break;
@@ -61,7 +61,7 @@ class FullAlarmTable : public GridDescriptor {
       default: break;
     }
   }
-  void GetLUISingleCell(GridEditor&, std::int32_t, std::int32_t) override {}
+  void GetLUISingleCell(GridPresenter&, std::int32_t, std::int32_t) override {}
 
   ComRef<IInstrument> root = createObject<IInstrument>();
   workbench::appsettings::InstrumentCatalogueSource source{*root};
@@ -70,7 +70,7 @@ class FullAlarmTable : public GridDescriptor {
 
 void BM_GridSetLUIHeadless(benchmark::State& state) {
   FullAlarmTable table;
-  GridEditor grid(table);
+  GridPresenter grid(table);
   for (auto _ : state) {
     grid.SetLUI();
     benchmark::DoNotOptimize(grid.Rows());
@@ -82,7 +82,7 @@ BENCHMARK(BM_GridSetLUIHeadless)->Unit(benchmark::kMillisecond);
 void BM_GridSetLUIOffscreen(benchmark::State& state) {
   frametest::offscreenQtApp();
   FullAlarmTable table;
-  GridEditor grid(table);
+  GridPresenter grid(table);
   auto window = std::make_unique<QWidget>();
   GridView view(grid, window.get());
   window->resize(900, 600);

@@ -31,7 +31,7 @@ struct FullPeakTable {
 // Insert Line at row 1 and Delete Line of that row, from a grid one row short of its insert limit;
 // the fill that restores the new row is not timed.
 void insertAndDelete(benchmark::State& state, FullPeakTable& t, const std::function<void()>& settle) {
-  workbench::grid::GridEditor& g = t.table->Grid();
+  workbench::grid::GridPresenter& g = t.table->Grid();
   for (auto _ : state) {
     g.MouseDown(workbench::grid::MouseButton::Right, 1, 0);
     g.InsertLine();

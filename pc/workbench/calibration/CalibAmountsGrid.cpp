@@ -77,14 +77,14 @@ void CalibAmountsGrid::RowShown(std::int32_t slot, std::int32_t row) {
   if (row >= 1 && row < static_cast<std::int32_t>(rowSlots_.size())) rowSlots_[static_cast<std::size_t>(row)] = slot;
 }
 
-void CalibAmountsGrid::ShowCell(grid::GridEditor& g, std::int32_t slot, std::int32_t row, std::int32_t col) {
+void CalibAmountsGrid::ShowCell(grid::GridPresenter& g, std::int32_t slot, std::int32_t row, std::int32_t col) {
   const auto rec = record(slot);
   if (!rec || col < kNameCol || col > lastCol_) return;
   if (col == kNameCol) g.SetText(row, col, rec->PkName());
   else g.SetText(row, col, g.FormatCell(col, method::LevelAmount(*rec, col - 1)));
 }
 
-void CalibAmountsGrid::GetLUISingleCell(grid::GridEditor& g, std::int32_t row, std::int32_t col) {
+void CalibAmountsGrid::GetLUISingleCell(grid::GridPresenter& g, std::int32_t row, std::int32_t col) {
   const auto rec = record(SlotOfRow(row));
   if (!rec || col < kNameCol || col > lastCol_) return;
   const std::string& text = g.Text(row, col);
@@ -98,7 +98,7 @@ void CalibAmountsGrid::GetLUISingleCell(grid::GridEditor& g, std::int32_t row, s
 
 void CalibAmountsGrid::AfterFill() {
   // The fill ends on the first amount, without leaving the cell it started on.
-  grid::GridEditor& g = Grid();
+  grid::GridPresenter& g = Grid();
   g.Updating = true;
   g.SetCurrentCell(1, std::min(kWrapColumn, g.Cols() - 1));
   g.Updating = false;

@@ -31,8 +31,8 @@ class CalibAmountsGrid : public method::MethodTableGrid {
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
   void RowsReset(std::int32_t rows) override { rowSlots_.assign(static_cast<std::size_t>(rows), 0); }
   void RowInserted(std::int32_t at) override;
   void RowRemoved(std::int32_t at) override;

@@ -1,7 +1,7 @@
 #include "CalibResultsGrid.h"
 
 #include "GenericNumber.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 
 #include <array>
 
@@ -87,7 +87,7 @@ std::vector<grid::Column> CalibResultsTable::Columns() const {
   return columns;
 }
 
-void CalibResultsTable::ShowCell(grid::GridEditor& g, std::int32_t record, std::int32_t row, std::int32_t col) {
+void CalibResultsTable::ShowCell(grid::GridPresenter& g, std::int32_t record, std::int32_t row, std::int32_t col) {
   g.SetText(row, col, grid_.Text(record, col));
 }
 

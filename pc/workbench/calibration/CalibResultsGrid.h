@@ -49,8 +49,8 @@ class CalibResultsTable : public grid::GridDescriptor {
   std::vector<grid::Column> Columns() const override;
   std::int32_t FixedRows() const override { return grid_.Rows() - 1; }
   std::string RowLabel(std::int32_t row) const override { return grid_.Text(row, 0); }
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/) override {}
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/) override {}
 
  private:
   const CalibResultsGrid& grid_;

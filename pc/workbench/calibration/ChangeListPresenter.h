@@ -28,7 +28,7 @@ class ChangeListPresenter {
 
   struct Parts {
     MessagePort& messages;
-    FrameView& mainWindow;   // takes the help topic at load
+    FramePort& mainWindow;   // takes the help topic at load
     std::string helpFolder;
   };
   // One line of the list and its item data, the numeric value of the point's change-list ID.

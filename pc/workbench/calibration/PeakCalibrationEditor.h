@@ -41,7 +41,7 @@ class PeakCalibrationEditor : public EditorWindow {
     CAppStatusGUI& gui;
     MessagePort& messages;
     InputBoxPort& input;
-    FrameView& mainView;         // the removal window's help topic
+    FramePort& mainView;         // the removal window's help topic
     QWidget* mainWidget;         // owner of the dialogs
     std::string helpFolder;
     std::function<void(bool gostOn)> gostChanged;

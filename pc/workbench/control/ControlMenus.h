@@ -16,7 +16,7 @@ class ControlMenus {
   struct Parts {
     std::function<ControlFacts()> facts;
     MenuState& menus;  // the frame's menu state, shared with the toolbar's dispatch
-    FrameView& view;
+    FramePort& view;
     std::ostream* log = nullptr;
   };
   explicit ControlMenus(Parts parts) : p_(std::move(parts)) {}

@@ -31,7 +31,7 @@ class EventReactions : public InstrumentReactions {
  public:
   struct Parts {
     MainFrame& frame;                 // the editors' write-back and refresh, the modified flags
-    FrameView& view;                  // the caption
+    FramePort& view;                  // the caption
     FrameInstrument& link;            // the calibration change list
     MessagePort& messages;
     CAppStatusGUI& gui;               // which windows are open, which documents are modified

@@ -81,7 +81,7 @@ bool RunCycle::used(std::int32_t channel) const {
 }
 
 bool RunCycle::restore(std::int32_t channel) const {
-  const std::shared_ptr<ChannelWindow> w = p_.gui.ChannelData(channel);
+  const std::shared_ptr<ChannelEditor> w = p_.gui.ChannelData(channel);
   return !(w && w->Frame().WindowState() == kStateMaximized);
 }
 
@@ -254,7 +254,7 @@ void RunCycle::ShowUsedChannelWindows() {
 void RunCycle::UnloadUnconfiguredChannelWindows() {
   for (std::int32_t c = 1; c <= 4; ++c) {
     if (used(c)) continue;
-    if (const std::shared_ptr<ChannelWindow> w = p_.gui.ChannelData(c)) p_.windows.Close(*w);
+    if (const std::shared_ptr<ChannelEditor> w = p_.gui.ChannelData(c)) p_.windows.Close(*w);
   }
 }
 

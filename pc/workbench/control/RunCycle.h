@@ -52,7 +52,7 @@ class RunCycle {
     ChildWindows& windows;
     CInstSettings& settings;      // the remembered start choices
     CKeldaDFiles& files;          // the current data file, the reprocess list
-    FrameView& view;              // the caption
+    FramePort& view;              // the caption
     RunSession& session;
     RunFiles& output;
     SettingsPort& machine;        // DataCount

@@ -28,7 +28,7 @@ class DataTransferCommands {
     ChromDataPort& chromData;
     NimbraTextFileDialog& channelDialog;
     BatchExportWindow& batchExport;
-    FrameView& view;  // MainAppCaption
+    FramePort& view;  // MainAppCaption
   };
   explicit DataTransferCommands(Parts parts) : p_(parts) {}
 

@@ -83,7 +83,7 @@ class DocumentFrame {
 // The program's: MainFrame for the members, the window for the title.
 class MainFrameDocuments : public DocumentFrame {
  public:
-  MainFrameDocuments(MainFrame& frame, FrameView& view) : frame_(frame), view_(view) {}
+  MainFrameDocuments(MainFrame& frame, FramePort& view) : frame_(frame), view_(view) {}
   bool IsLoading() const override { return frame_.IsLoading(); }
   void SaveModifiedYesNo(DocumentKind kind, const std::string& title, bool clearFlag) override {
     frame_.SaveModifiedYesNo(kind, title, clearFlag);
@@ -98,7 +98,7 @@ class MainFrameDocuments : public DocumentFrame {
 
  private:
   MainFrame& frame_;
-  FrameView& view_;
+  FramePort& view_;
 };
 
 // InstrumentLink's readers and writers of the method, application, sequence, site information,

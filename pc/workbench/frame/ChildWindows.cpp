@@ -42,9 +42,9 @@ void ChildWindows::Unload(FormKind kind) {
   gui_.Show().Set(kind, false);
 }
 
-std::shared_ptr<ChannelWindow> ChildWindows::MakeChannelWindow() {
+std::shared_ptr<ChannelEditor> ChildWindows::MakeChannelWindow() {
   if (!channelFactory_) throw std::logic_error("no chromatogram window maker");
-  std::shared_ptr<ChannelWindow> window = channelFactory_();
+  std::shared_ptr<ChannelEditor> window = channelFactory_();
   if (window) loadOrder_.push_back(window);
   return window;
 }

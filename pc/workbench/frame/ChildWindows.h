@@ -86,9 +86,9 @@ class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
 // A chromatogram window (frmChannelData), at most one per channel, held by
 // CAppStatusGUI.ChannelData. It sets its channel's InstChanChrom flag of CAppStatusGUI.Show when its
 // chart is initialised.
-class ChannelWindow : public workbench::EditorWindow {
+class ChannelEditor : public workbench::EditorWindow {
  public:
-  ChannelWindow() : EditorWindow(FormKind::InstChanChrom1) {}
+  ChannelEditor() : EditorWindow(FormKind::InstChanChrom1) {}
   std::string Tag() const override { return "ChromData"; }
   virtual void SetChannel(std::int32_t /*lChannel*/) {}
   // The chart with no points.
@@ -102,11 +102,11 @@ class ChannelWindow : public workbench::EditorWindow {
 namespace workbench {
 
 using WindowFactory = std::function<std::shared_ptr<EditorWindow>(FormKind)>;
-using ChannelWindowFactory = std::function<std::shared_ptr<ChannelWindow>()>;
+using ChannelEditorFactory = std::function<std::shared_ptr<ChannelEditor>()>;
 
 class ChildWindows {
  public:
-  ChildWindows(CAppStatusGUI& gui, WindowFactory factory, ChannelWindowFactory channelFactory = nullptr)
+  ChildWindows(CAppStatusGUI& gui, WindowFactory factory, ChannelEditorFactory channelFactory = nullptr)
       : gui_(gui), factory_(std::move(factory)), channelFactory_(std::move(channelFactory)) {}
 
   // The loaded window of that kind, or nullptr.
@@ -118,7 +118,7 @@ class ChildWindows {
   // Released; the kind's Show flag is cleared.
   void Unload(FormKind kind);
   // A new chromatogram window from the factory; without one, std::logic_error.
-  std::shared_ptr<ChannelWindow> MakeChannelWindow();
+  std::shared_ptr<ChannelEditor> MakeChannelWindow();
 
   // A window loaded outside the registry (a free dialog), listed among the loaded windows until
   // it closes.
@@ -136,7 +136,7 @@ class ChildWindows {
 
   CAppStatusGUI& gui_;
   WindowFactory factory_;
-  ChannelWindowFactory channelFactory_;
+  ChannelEditorFactory channelFactory_;
   std::array<std::shared_ptr<EditorWindow>, kFormKindCount> windows_;
   std::vector<std::weak_ptr<EditorWindow>> loadOrder_;
   std::vector<std::shared_ptr<EditorWindow>> tracked_;

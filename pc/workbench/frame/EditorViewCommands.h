@@ -21,7 +21,7 @@ class EditorViewCommands {
     MainFrame& frame;  // holds the active editor
     ChildWindows& windows;
     CAppStatusGUI& gui;
-    FrameView& view;
+    FramePort& view;
     FrameInstrument& instrument;
     HelpPort& help;
     std::function<void()> showAbout;  // the about box, modal over the main window

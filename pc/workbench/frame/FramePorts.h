@@ -1,6 +1,6 @@
 #pragma once
 // What the main window's logic (MainFrame) reaches outside itself: InstrumentLink's objects
-// (FrameInstrument), the window it drives (FrameView) and the menu commands other parts of the
+// (FrameInstrument), the window it drives (FramePort) and the menu commands other parts of the
 // workbench own (FrameCommands). The program gives the real ones; tests give recording fakes.
 #include "CEvent.h"
 #include "ChannelSelector.h"
@@ -41,9 +41,9 @@ class FrameInstrument {
 // The MDI arrangements by their numbers; ArrangeIcons lines up the minimised children.
 enum class Arrangement { Cascade = 0, TileHorizontal = 1, TileVertical = 2, ArrangeIcons = 3 };
 
-class FrameView {
+class FramePort {
  public:
-  virtual ~FrameView() = default;
+  virtual ~FramePort() = default;
   virtual void ApplyPlacement(const Placement& placement) = 0;
   // The available area of the window's screen in twips, when known.
   virtual std::optional<ScreenArea> Screen() const = 0;

@@ -41,7 +41,7 @@ std::optional<std::int32_t> HelpTopicOf(const std::string& window) {
 std::int32_t CurrentHelpContext() { return currentHelpContext; }
 void SetCurrentHelpContext(std::int32_t topic) { currentHelpContext = topic; }
 
-void HelpOnLoad(const std::string& window, EditorWindow* own, FrameView& mainWindow, const std::string& helpFolder) {
+void HelpOnLoad(const std::string& window, EditorWindow* own, FramePort& mainWindow, const std::string& helpFolder) {
   const std::optional<std::int32_t> topic = HelpTopicOf(window);
   if (!topic) return;
   SetCurrentHelpContext(*topic);

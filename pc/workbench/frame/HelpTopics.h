@@ -26,7 +26,7 @@ void SetCurrentHelpContext(std::int32_t topic);
 
 // A window loads: the program's topic, the main window's help context and the window's own take
 // its topic; a window without one changes nothing. `own` may be null (a dialog not in the registry).
-void HelpOnLoad(const std::string& window, EditorWindow* own, FrameView& mainWindow, const std::string& helpFolder);
+void HelpOnLoad(const std::string& window, EditorWindow* own, FramePort& mainWindow, const std::string& helpFolder);
 
 // Help "&Contents": the current topic's page, the pointer busy around the call.
 void ShowHelpContents(HelpPort& port, const std::string& helpFolder);

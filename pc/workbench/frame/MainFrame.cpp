@@ -251,7 +251,7 @@ void MainFrame::RefreshApplicationForms() {
 
 void MainFrame::ShowChannelWindow(std::int32_t lChannel, bool bNormal) {
   if (lChannel < 1 || lChannel > 4) return;
-  std::shared_ptr<ChannelWindow> window = p_.gui.ChannelData(lChannel);
+  std::shared_ptr<ChannelEditor> window = p_.gui.ChannelData(lChannel);
   if (!window) {
     window = p_.windows.MakeChannelWindow();
     p_.gui.ChannelData(lChannel, window);
@@ -264,7 +264,7 @@ void MainFrame::ShowChannelWindow(std::int32_t lChannel, bool bNormal) {
 void MainFrame::EmptyChannelWindow(std::int32_t lChannel, bool bNormal) {
   if (lChannel < 1 || lChannel > 4) return;
   ShowChannelWindow(lChannel, bNormal);
-  const std::shared_ptr<ChannelWindow> window = p_.gui.ChannelData(lChannel);
+  const std::shared_ptr<ChannelEditor> window = p_.gui.ChannelData(lChannel);
   window->InitChart();
   window->SetRunviewParams(2, 0, 0);
   window->SetChromOffsetParams(5, 5);

@@ -2,7 +2,7 @@
 // frmMain's logic without widgets: the load sequence, the channel selector, the toolbar and popup
 // dispatch, the save-modified prompts and modified flags, the editors' write-back and refresh, and
 // the handlers of InstrumentLink's events. The Qt window forwards its clicks here and shows what
-// this decides through FrameView.
+// this decides through FramePort.
 #include "ChildWindows.h"
 #include "DocumentPaths.h"
 #include "FormRecords.h"
@@ -23,7 +23,7 @@ class MainFrame : public InstrumentEventSink {
  public:
   struct Parts {
     FrameInstrument& instrument;
-    FrameView& view;
+    FramePort& view;
     FrameCommands& commands;
     MessagePort& messages;
     CAppStatusGUI& gui;

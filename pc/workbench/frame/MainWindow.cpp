@@ -270,7 +270,7 @@ void MainWindow::ApplyPlacement(const Placement& p) {
   }
   setWindowState(Qt::WindowNoState);
   // The frame's top left corner, so that a top of 0 keeps the title bar on the screen; the size is
-  // the window's own area. QtShellView::CurrentPlacement reads them the same way.
+  // the window's own area. QtShellPort::CurrentPlacement reads them the same way.
   move(toPixels(p.left), toPixels(p.top));
   resize(toPixels(p.width), toPixels(p.height));
 }

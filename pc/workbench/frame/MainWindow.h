@@ -1,6 +1,6 @@
 #pragma once
 // frmMain on Qt Widgets: a QMainWindow around a QMdiArea, built from the menu, toolbar and popup
-// tables; it shows what MainFrame decides (FrameView) and hands its clicks to MainFrame. Actions,
+// tables; it shows what MainFrame decides (FramePort) and hands its clicks to MainFrame. Actions,
 // toolbar buttons, the selectors and the status panels carry the control names as object names.
 #include "FramePorts.h"
 
@@ -22,7 +22,7 @@ namespace workbench {
 
 class MainFrame;
 
-class MainWindow : public QMainWindow, public FrameView {
+class MainWindow : public QMainWindow, public FramePort {
  public:
   // Design size in twips; positions and sizes are stored in twips.
   static constexpr int kDesignWidth = 12330;
@@ -58,7 +58,7 @@ class MainWindow : public QMainWindow, public FrameView {
   std::function<bool(std::function<void()> command, bool exits)> holdCommand;
   std::function<void(const std::string&)> onErrorWindow;
 
-  // FrameView.
+  // FramePort.
   void ApplyPlacement(const Placement& placement) override;
   std::optional<ScreenArea> Screen() const override;
   void ApplyMenuState(const MenuState& state) override;

@@ -7,7 +7,7 @@
 
 namespace workbench {
 
-WindowRegistry::WindowRegistry(CAppStatusGUI& gui, FrameView& mainWindow, const FrameInstrument& instrument)
+WindowRegistry::WindowRegistry(CAppStatusGUI& gui, FramePort& mainWindow, const FrameInstrument& instrument)
     : mainWindow_(mainWindow),
       instrument_(instrument),
       windows_(gui, [this](FormKind kind) { return make(kind); }, [this] { return makeChannel(); }) {}
@@ -41,9 +41,9 @@ std::shared_ptr<EditorWindow> WindowRegistry::make(FormKind kind) {
   return window;
 }
 
-std::shared_ptr<ChannelWindow> WindowRegistry::makeChannel() {
+std::shared_ptr<ChannelEditor> WindowRegistry::makeChannel() {
   if (!channelMaker_) throw std::logic_error("no chromatogram window registered");
-  std::shared_ptr<ChannelWindow> window = channelMaker_();
+  std::shared_ptr<ChannelEditor> window = channelMaker_();
   if (window) HelpOnLoad("frmChannelData", window.get(), mainWindow_, HelpFolder(instrument_.AppPath()));
   return window;
 }

@@ -30,14 +30,14 @@ using WindowTable = std::vector<WindowKind>;
 class WindowRegistry {
  public:
   // The help topics go to `mainWindow` from the instrument's help folder.
-  WindowRegistry(CAppStatusGUI& gui, FrameView& mainWindow, const FrameInstrument& instrument);
+  WindowRegistry(CAppStatusGUI& gui, FramePort& mainWindow, const FrameInstrument& instrument);
   WindowRegistry(const WindowRegistry&) = delete;
   WindowRegistry& operator=(const WindowRegistry&) = delete;
 
   // A subsystem's kinds; a kind already registered, or a row without a maker, throws std::logic_error.
   void Add(const WindowTable& table);
   // The chromatogram windows' maker (one window per channel, not kept by kind).
-  void SetChannelWindows(ChannelWindowFactory make) { channelMaker_ = std::move(make); }
+  void SetChannelWindows(ChannelEditorFactory make) { channelMaker_ = std::move(make); }
   // The row of a kind, or nullptr.
   const WindowKind* Row(FormKind kind) const;
 
@@ -60,12 +60,12 @@ class WindowRegistry {
 
  private:
   std::shared_ptr<EditorWindow> make(FormKind kind);
-  std::shared_ptr<ChannelWindow> makeChannel();
+  std::shared_ptr<ChannelEditor> makeChannel();
 
-  FrameView& mainWindow_;
+  FramePort& mainWindow_;
   const FrameInstrument& instrument_;
   std::vector<WindowKind> rows_;
-  ChannelWindowFactory channelMaker_;
+  ChannelEditorFactory channelMaker_;
   std::function<void(EditorWindow&, int)> rightClick_;
   ChildWindows windows_;
 };

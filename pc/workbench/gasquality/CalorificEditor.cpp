@@ -23,7 +23,7 @@ std::string withSeparator(std::string folder) {
 }  // namespace
 
 CalorificEditor::CalorificEditor(Parts p)
-    : GridWindow(FormKind::EMMet, p.clipboard, std::move(p.popup)),
+    : GridEditor(FormKind::EMMet, p.clipboard, std::move(p.popup)),
       model_(p.app, p.caps, p.research),
       table_(p.app, p.firmware,
              {p.running, [this] { gui_.Modified().Set(FormKind::EMMet, true); },

@@ -6,7 +6,7 @@
 #include "ChildWindows.h"
 #include "ComponentTable.h"
 #include "GridWindowParts.h"
-#include "GridWindow.h"
+#include "GridEditor.h"
 #include "GridView.h"
 #include "WindowRegistry.h"
 
@@ -23,7 +23,7 @@ class MainWindow;
 
 namespace workbench::gasquality {
 
-class CalorificEditor : public grid::GridWindow {
+class CalorificEditor : public grid::GridEditor {
  public:
   struct Parts {
     CAnyApp& app;
@@ -83,7 +83,7 @@ class CalorificWindows {
     activate_ = std::move(activate);
   }
   // The table's clipboard and its Edit pop-up (a right click on "#").
-  void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
+  void setGridPorts(grid::ClipboardPort& clipboard, grid::GridEditor::PopupPort popup) {
     ports_.Set(clipboard, std::move(popup));
   }
   workbench::WindowTable Kinds();

@@ -121,7 +121,7 @@ void ComponentTable::RowShown(std::int32_t record, std::int32_t) {
   if (!filling_) shownComponent_ = match(record, false);
 }
 
-void ComponentTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void ComponentTable::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto r = app_.EMComp(record);
   if (!r || shownComponent_ == 0) return;  // no component: the row stays as it was
   const ColKind kind = map_.KindAt(col);
@@ -151,7 +151,7 @@ void ComponentTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::
   }
 }
 
-void ComponentTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void ComponentTable::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto r = app_.EMComp(row);
   if (!r) return;
   const ColKind kind = map_.KindAt(col);
@@ -179,13 +179,13 @@ void ComponentTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, 
   }
 }
 
-std::vector<std::string> ComponentTable::ListEntries(const grid::GridEditor&, std::int32_t, std::int32_t col) const {
+std::vector<std::string> ComponentTable::ListEntries(const grid::GridPresenter&, std::int32_t, std::int32_t col) const {
   if (col == map_[ColKind::CompName]) return names_.entries;
   if (col == map_[ColKind::CompType]) return ComponentTypeEntries();
   return {};
 }
 
-std::int32_t ComponentTable::ListOpenIndex(const grid::GridEditor& grid, std::int32_t row, std::int32_t col,
+std::int32_t ComponentTable::ListOpenIndex(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col,
                                            std::int32_t preset) const {
   if (col != map_[ColKind::CompName]) return preset;
   // The name list opens on the entry whose whole text the cell holds, else on "0. None".
@@ -193,7 +193,7 @@ std::int32_t ComponentTable::ListOpenIndex(const grid::GridEditor& grid, std::in
   return it == names_.entries.end() ? 0 : static_cast<std::int32_t>(it - names_.entries.begin());
 }
 
-void ComponentTable::CloseWriteBack(grid::GridEditor& grid) {
+void ComponentTable::CloseWriteBack(grid::GridPresenter& grid) {
   const std::int32_t rows = grid.Rows();
   for (std::int32_t r = 1; r < rows; ++r)
     if (const auto rec = app_.EMComp(r)) rec->revision(1);

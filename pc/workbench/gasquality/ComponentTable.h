@@ -6,7 +6,7 @@
 #include "AnyApp.h"
 #include "CalorificPresenter.h"
 #include "ComponentColumns.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 
 #include <functional>
 #include <map>
@@ -24,7 +24,7 @@ class ComponentTable : public grid::GridDescriptor {
   static constexpr std::int32_t kRecords = 100;
 
   ComponentTable(CAnyApp& app, EmFirmware firmware, Ports ports);
-  grid::GridEditor& grid() { return grid_; }
+  grid::GridPresenter& grid() { return grid_; }
   const ColumnMap& columns() const { return map_; }
   const ListBox& nameList() const { return names_; }
 
@@ -45,12 +45,12 @@ class ComponentTable : public grid::GridDescriptor {
   // GridDescriptor.
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  std::int32_t ListOpenIndex(const grid::GridEditor& grid, std::int32_t row, std::int32_t col,
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  std::int32_t ListOpenIndex(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col,
                              std::int32_t preset) const override;
-  void CloseWriteBack(grid::GridEditor& grid) override;
+  void CloseWriteBack(grid::GridPresenter& grid) override;
   void CopyLineFrom(std::int32_t record) override;
   void PasteLineInto(std::int32_t record) override;
   void RowShown(std::int32_t record, std::int32_t row) override;
@@ -74,7 +74,7 @@ class ComponentTable : public grid::GridDescriptor {
   ColumnMap map_;
   std::int16_t method_ = 0;
   ListBox names_;
-  grid::GridEditor grid_;
+  grid::GridPresenter grid_;
   ComRef<CAAEMCompConstRec> lineBuffer_;
   bool filling_ = false;
   std::int16_t shownComponent_ = 0;  // the component of the row being drawn

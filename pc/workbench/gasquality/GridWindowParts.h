@@ -3,7 +3,7 @@
 // clipboard that takes nothing until the main window hands its own, the instrument's running lock
 // and run mode, and a watcher that runs a step on every resize of a widget.
 #include "GridSurface.h"
-#include "GridWindow.h"
+#include "GridEditor.h"
 #include "IInstrument.h"
 #include "RunGoing.h"
 
@@ -28,17 +28,17 @@ class GridPorts {
   GridPorts(const GridPorts&) = delete;  // the default clipboard is its own member
   GridPorts& operator=(const GridPorts&) = delete;
 
-  void Set(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
+  void Set(grid::ClipboardPort& clipboard, grid::GridEditor::PopupPort popup) {
     clipboard_ = &clipboard;
     popup_ = std::move(popup);
   }
   grid::ClipboardPort& Clipboard() const { return *clipboard_; }
-  const grid::GridWindow::PopupPort& Popup() const { return popup_; }
+  const grid::GridEditor::PopupPort& Popup() const { return popup_; }
 
  private:
   NoClipboard none_;
   grid::ClipboardPort* clipboard_ = &none_;
-  grid::GridWindow::PopupPort popup_;
+  grid::GridEditor::PopupPort popup_;
 };
 
 // The tables' running lock: a sequence or a single run is going.

@@ -14,7 +14,7 @@
 
 namespace workbench::gasquality {
 NormEditor::NormEditor(Parts p)
-    : GridWindow(FormKind::AppNorm, p.clipboard, std::move(p.popup)),
+    : GridEditor(FormKind::AppNorm, p.clipboard, std::move(p.popup)),
       table_(p.app, p.research, p.messages,
              {p.running, [this] { gui_.Modified().Set(FormKind::AppNorm, true); },
               // A right click elsewhere than on "#" only selects its cell.

@@ -3,7 +3,7 @@
 // "Synchronize" button over the table on the grid core. It loads (fills) as it is made and, as it
 // closes, asks whether to synchronise the component constants table and writes back on agreement.
 #include "ChildWindows.h"
-#include "GridWindow.h"
+#include "GridEditor.h"
 #include "GridView.h"
 #include "WindowRegistry.h"
 #include "GridWindowParts.h"
@@ -24,7 +24,7 @@ class MainWindow;
 
 namespace workbench::gasquality {
 
-class NormEditor : public grid::GridWindow {
+class NormEditor : public grid::GridEditor {
  public:
   static constexpr std::int32_t kHelpTopic = 229;
   struct Parts {
@@ -76,7 +76,7 @@ class NormWindows {
   };
   // The window closes through `registry`, and reaches the calorific power window there.
   NormWindows(Places places, workbench::WindowRegistry& registry) : p_(places), registry_(registry) {}
-  void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
+  void setGridPorts(grid::ClipboardPort& clipboard, grid::GridEditor::PopupPort popup) {
     ports_.Set(clipboard, std::move(popup));
   }
   workbench::WindowTable Kinds();

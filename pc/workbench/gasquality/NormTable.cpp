@@ -61,7 +61,7 @@ bool NormTable::RecordInUse(std::int32_t record) const {
   return r && !StripNulls(r->PkName()).empty() && r->Channel() >= 0;
 }
 
-void NormTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void NormTable::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto r = app_.NormComp(record);
   if (!r) return;
   switch (col) {
@@ -85,7 +85,7 @@ void NormTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32
   }
 }
 
-void NormTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void NormTable::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto r = app_.NormComp(row);
   if (!r) return;
   const std::string& text = grid.Text(row, col);
@@ -110,11 +110,11 @@ void NormTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::
   }
 }
 
-std::vector<std::string> NormTable::ListEntries(const grid::GridEditor&, std::int32_t, std::int32_t col) const {
+std::vector<std::string> NormTable::ListEntries(const grid::GridPresenter&, std::int32_t, std::int32_t col) const {
   return col == kBridge ? bridgeEntries() : std::vector<std::string>{};
 }
 
-void NormTable::CellLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t col, const std::string& before) {
+void NormTable::CellLeft(grid::GridPresenter& grid, std::int32_t row, std::int32_t col, const std::string& before) {
   if (col != kPeakName) return;
   const std::string& now = grid.Text(row, col);
   if (now == before) return;
@@ -132,7 +132,7 @@ void NormTable::CellLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t 
     flags_.nameChanged = true;
 }
 
-void NormTable::CloseWriteBack(grid::GridEditor& grid) {
+void NormTable::CloseWriteBack(grid::GridPresenter& grid) {
   const std::int32_t rows = std::min(grid.Rows() - 1, kNormRecords);
   CloseNormWriteBack(app_, rows, rows >= 1 && grid.Text(rows, kNr).empty() && grid.RowIsEmpty(rows));
 }

@@ -4,7 +4,7 @@
 // into the component constants table at once, and the synchronisation of added and removed
 // components with that table. No display: the window puts a view and a button over it.
 #include "AnyApp.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "MessagePort.h"
 #include "NormRecords.h"
 
@@ -43,7 +43,7 @@ class NormTable : public grid::GridDescriptor {
       "No free record is left in the Components table in Calorific Power settings; not added:";
 
   NormTable(CAnyApp& app, bool research, workbench::MessagePort& messages, Ports ports);
-  grid::GridEditor& grid() { return grid_; }
+  grid::GridPresenter& grid() { return grid_; }
   const EditFlags& flags() const { return flags_; }
 
   // The window's load: lists, fill, copy buffer, edit flags cleared.
@@ -74,11 +74,11 @@ class NormTable : public grid::GridDescriptor {
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  void CellLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t col, const std::string& before) override;
-  void CloseWriteBack(grid::GridEditor& grid) override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  void CellLeft(grid::GridPresenter& grid, std::int32_t row, std::int32_t col, const std::string& before) override;
+  void CloseWriteBack(grid::GridPresenter& grid) override;
   void CreateCopyBuffer() override;
   void ReleaseCopyBuffer() override { lineBuffer_.reset(); }
   void CopyLineFrom(std::int32_t record) override;
@@ -106,7 +106,7 @@ class NormTable : public grid::GridDescriptor {
   bool research_;
   workbench::MessagePort& messages_;
   Ports p_;
-  grid::GridEditor grid_;
+  grid::GridPresenter grid_;
   ComRef<CAANormRec> lineBuffer_;
   // A row was copied since the load: before that the buffer holds no component (channel -1), which a
   // paste would write into a record that the write-back then neither keeps nor counts.

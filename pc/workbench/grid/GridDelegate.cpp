@@ -26,7 +26,7 @@ GridDelegate::GridDelegate(GridModel& model, QObject* parent) : QStyledItemDeleg
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
   const ColumnKind kind = kindOf(model_, index);
   if ((kind != ColumnKind::Text && kind != ColumnKind::List) || !model_.BeginEdit(index)) return nullptr;
-  GridEditor& core = model_.Core();
+  GridPresenter& core = model_.Core();
   QPalette palette = parent->palette();
   palette.setColor(QPalette::Text, Qt::blue);
   palette.setColor(QPalette::ButtonText, Qt::blue);
@@ -64,7 +64,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
-  const CellEditor& open = model_.Core().Editor();
+  const CellEditorState& open = model_.Core().Editor();
   if (auto* box = qobject_cast<QLineEdit*>(editor)) {
     const QString text = QString::fromStdString(open.text);
     if (box->text() != text) box->setText(text);

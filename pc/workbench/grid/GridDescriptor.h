@@ -1,5 +1,5 @@
 #pragma once
-// What one table editor tells the grid core about itself. The core (GridEditor) holds the grid, the
+// What one table editor tells the grid core about itself. The core (GridPresenter) holds the grid, the
 // family state and every step the editors share; a window hands it a descriptor with its columns,
 // its rules and the hooks into its records. Later tables (method, calibration, I/O, sequence, ...)
 // add descriptors here; the core stays one.
@@ -24,7 +24,7 @@
 
 namespace workbench::grid {
 
-class GridEditor;
+class GridPresenter;
 
 enum class ColumnKind {
   Number,  // column 0: the row number, never edited
@@ -120,26 +120,26 @@ class GridDescriptor {
   virtual bool RecordInUse(std::int32_t /*record*/) const { return false; }
 
   // Shows field `col` of record `record` in cell (row, col); col >= 1 (the core labels column 0).
-  virtual void ShowCell(GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) = 0;
+  virtual void ShowCell(GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) = 0;
   // Converts cell (row, col) and stores it into record `row`.
-  virtual void GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) = 0;
+  virtual void GetLUISingleCell(GridPresenter& grid, std::int32_t row, std::int32_t col) = 0;
   // The entries of a list column, as the list opens over cell (row, col).
-  virtual std::vector<std::string> ListEntries(const GridEditor& /*grid*/, std::int32_t /*row*/,
+  virtual std::vector<std::string> ListEntries(const GridPresenter& /*grid*/, std::int32_t /*row*/,
                                                std::int32_t /*col*/) const {
     return {};
   }
   // The entry a list opens on, given the one its column's preset chose (clamped to the entries).
-  virtual std::int32_t ListOpenIndex(const GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/,
+  virtual std::int32_t ListOpenIndex(const GridPresenter& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/,
                                      std::int32_t preset) const {
     return preset;
   }
   // After a list cell was left: the dependent redraws of the window (LeaveCellBusy is set).
-  virtual void AfterListLeft(GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/) {}
+  virtual void AfterListLeft(GridPresenter& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/) {}
   // A cell committed by the leave-cell step, with the text it held before.
-  virtual void CellLeft(GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/,
+  virtual void CellLeft(GridPresenter& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/,
                         const std::string& /*before*/) {}
   // GetLUI's own closing steps (records after the last row marked unused, totals).
-  virtual void CloseWriteBack(GridEditor& /*grid*/) {}
+  virtual void CloseWriteBack(GridPresenter& /*grid*/) {}
 
   // The copy buffer of Copy Line / Paste Line: created at load with its initial value.
   virtual void CreateCopyBuffer() {}

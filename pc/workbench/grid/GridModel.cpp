@@ -8,13 +8,13 @@ namespace workbench::grid {
 
 namespace {
 
-bool editorAt(const GridEditor& core, int row, int col) {
+bool editorAt(const GridPresenter& core, int row, int col) {
   return core.EditorVisible() && core.Editor().row == row && core.Editor().col == col;
 }
 
 }  // namespace
 
-GridModel::GridModel(GridEditor& core, QObject* parent) : QAbstractTableModel(parent), core_(core) {
+GridModel::GridModel(GridPresenter& core, QObject* parent) : QAbstractTableModel(parent), core_(core) {
   core_.Attach(this);
 }
 
@@ -204,7 +204,7 @@ void GridModel::SelectionChanged(std::int32_t row, std::int32_t col, std::int32_
   if (onSelection) onSelection(row, col, rowSel, colSel);
 }
 
-void GridModel::EditorOpened(const CellEditor&) {}
+void GridModel::EditorOpened(const CellEditorState&) {}
 
 void GridModel::EditorClosed() {
   if (onEditorClosed) onEditorClosed();

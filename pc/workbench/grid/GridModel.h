@@ -4,7 +4,7 @@
 // flags() asks the core whether a cell edits now, setData() commits through the core's leave-cell
 // step and answers false, with a reason, for a value the core's rules refuse. The core stays the one
 // owner of the current cell and of the open editor; the model passes its moves on to its view.
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "GridSurface.h"
 
 #include <QAbstractTableModel>
@@ -19,10 +19,10 @@ class GridModel : public QAbstractTableModel, public GridSurface {
   Q_DECLARE_TR_FUNCTIONS(GridModel)
 
  public:
-  explicit GridModel(GridEditor& core, QObject* parent = nullptr);
+  explicit GridModel(GridPresenter& core, QObject* parent = nullptr);
   ~GridModel() override;
 
-  GridEditor& Core() { return core_; }
+  GridPresenter& Core() { return core_; }
   static int CoreRow(int row) { return row + 1; }
   static int CoreCol(int col) { return col + 1; }
 
@@ -50,7 +50,7 @@ class GridModel : public QAbstractTableModel, public GridSurface {
   void CellChanged(std::int32_t row, std::int32_t col) override;
   void CurrentChanged(std::int32_t row, std::int32_t col) override;
   void SelectionChanged(std::int32_t row, std::int32_t col, std::int32_t rowSel, std::int32_t colSel) override;
-  void EditorOpened(const CellEditor& editor) override;
+  void EditorOpened(const CellEditorState& editor) override;
   void EditorClosed() override;
 
   // What the view follows (core rows and columns): the core's moves of its current cell and its
@@ -69,7 +69,7 @@ class GridModel : public QAbstractTableModel, public GridSurface {
   // answers with its old rows, which the core has already moved.
   int coreRowOf(int row) const;
 
-  GridEditor& core_;
+  GridPresenter& core_;
   int rows_ = 0;
   int cols_ = 0;
   int insertingAt_ = -1;  // core row being inserted

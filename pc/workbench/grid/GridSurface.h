@@ -1,7 +1,7 @@
 #pragma once
 // The view under the grid core: what the core tells it (cells, rows, the current cell, the editor
 // placed over a cell) and the ports it reaches (the clipboard). A view reports the user's moves back
-// through GridEditor::UserMovedTo; it may also report the core's own moves, which the core ignores.
+// through GridPresenter::UserMovedTo; it may also report the core's own moves, which the core ignores.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ enum class CheckMark { None, Unchecked, Checked };
 enum class EditorKind { None, Text, List };
 
 // The one editor that may be open over a cell.
-struct CellEditor {
+struct CellEditorState {
   EditorKind kind = EditorKind::None;
   std::int32_t row = 0;
   std::int32_t col = 0;
@@ -32,7 +32,7 @@ class GridSurface {
   virtual void CellChanged(std::int32_t row, std::int32_t col) = 0;
   virtual void CurrentChanged(std::int32_t row, std::int32_t col) = 0;
   virtual void SelectionChanged(std::int32_t row, std::int32_t col, std::int32_t rowSel, std::int32_t colSel) = 0;
-  virtual void EditorOpened(const CellEditor& editor) = 0;
+  virtual void EditorOpened(const CellEditorState& editor) = 0;
   virtual void EditorClosed() = 0;
 };
 

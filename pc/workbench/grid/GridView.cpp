@@ -37,7 +37,7 @@ class FlagScope {
 
 }  // namespace
 
-GridView::GridView(GridEditor& core, QWidget* parent)
+GridView::GridView(GridPresenter& core, QWidget* parent)
     : QTableView(parent), core_(core), model_(new GridModel(core, this)), delegate_(new GridDelegate(*model_, this)) {
   setObjectName("MSFlexGrid1");
   setModel(model_);

@@ -6,7 +6,7 @@
 // block as tab-separated text; Ctrl+V pastes such a block cell by cell through the model, so pasted
 // text meets the same rules as typed text. Escape closes the editor and keeps the cell as it was.
 #include "GridDelegate.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "GridModel.h"
 #include "GridSurface.h"
 
@@ -22,12 +22,12 @@ namespace workbench::grid {
 
 class GridView : public QTableView {
  public:
-  GridView(GridEditor& core, QWidget* parent);
+  GridView(GridPresenter& core, QWidget* parent);
   ~GridView() override;
 
   GridModel& Model() const { return *model_; }
   GridDelegate& Delegate() const { return *delegate_; }
-  GridEditor& Core() const { return core_; }
+  GridPresenter& Core() const { return core_; }
   // The editor open over a cell, if any.
   QWidget* OpenEditor() const { return delegate_->OpenEditor(); }
   // The open editor as a text box or a list; null when none of that kind is open.
@@ -60,7 +60,7 @@ class GridView : public QTableView {
   void fitHeader(int section);
   void showRefusal(const QString& reason);
 
-  GridEditor& core_;
+  GridPresenter& core_;
   GridModel* model_;
   GridDelegate* delegate_;
   QAbstractButton* corner_ = nullptr;

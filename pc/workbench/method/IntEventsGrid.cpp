@@ -83,7 +83,7 @@ bool IntEventsGrid::RecordInUse(std::int32_t index) const {
   return rec && rec->EventID() > 0;
 }
 
-void IntEventsGrid::ShowCell(grid::GridEditor& g, std::int32_t index, std::int32_t row, std::int32_t col) {
+void IntEventsGrid::ShowCell(grid::GridPresenter& g, std::int32_t index, std::int32_t row, std::int32_t col) {
   const auto rec = record(index);
   if (!rec) return;
   switch (col) {
@@ -95,7 +95,7 @@ void IntEventsGrid::ShowCell(grid::GridEditor& g, std::int32_t index, std::int32
   }
 }
 
-void IntEventsGrid::GetLUISingleCell(grid::GridEditor& g, std::int32_t row, std::int32_t col) {
+void IntEventsGrid::GetLUISingleCell(grid::GridPresenter& g, std::int32_t row, std::int32_t col) {
   const auto rec = record(row);
   if (!rec) return;
   const std::string& text = g.Text(row, col);
@@ -114,7 +114,7 @@ void IntEventsGrid::GetLUISingleCell(grid::GridEditor& g, std::int32_t row, std:
   }
 }
 
-std::vector<std::string> IntEventsGrid::ListEntries(const grid::GridEditor& g, std::int32_t row,
+std::vector<std::string> IntEventsGrid::ListEntries(const grid::GridPresenter& g, std::int32_t row,
                                                     std::int32_t col) const {
   std::vector<std::string> entries = EventList();
   // A kind the list does not offer stays choosable in its own cell, so that opening the list and
@@ -124,7 +124,7 @@ std::vector<std::string> IntEventsGrid::ListEntries(const grid::GridEditor& g, s
   return entries;
 }
 
-void IntEventsGrid::CloseWriteBack(grid::GridEditor& g) {
+void IntEventsGrid::CloseWriteBack(grid::GridPresenter& g) {
   if (const auto events = table()) events->ClearIntegrationEvents(g.Rows() - 1);
 }
 

@@ -5,7 +5,7 @@
 // shared method objects of the selected channel; it keeps no copy of the table.
 #include "FormRecords.h"
 #include "GridDescriptor.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "IInstrument.h"
 
 #include <cstdint>
@@ -26,8 +26,8 @@ struct MethodTablePorts {
 
 class MethodTableGrid : public grid::GridDescriptor {
  public:
-  grid::GridEditor& Grid() { return *grid_; }
-  const grid::GridEditor& Grid() const { return *grid_; }
+  grid::GridPresenter& Grid() { return *grid_; }
+  const grid::GridPresenter& Grid() const { return *grid_; }
 
   // As the main window calls them: the fill from the selected channel's table and the write-back.
   void SetLUI();
@@ -47,7 +47,7 @@ class MethodTableGrid : public grid::GridDescriptor {
  protected:
   MethodTableGrid(MethodTablePorts ports, FormKind kind, std::string captionText);
   // Called at the end of the derived constructor: the core reads the columns and rules then.
-  void MakeGrid() { grid_ = std::make_unique<grid::GridEditor>(*this); }
+  void MakeGrid() { grid_ = std::make_unique<grid::GridPresenter>(*this); }
   std::int32_t Channel() const;
   // The rules both tables share: a growing table of `rowLimit` rows; a row appended at the limit
   // gets no number, Paste Line appends no row, and Delete Line drops only an empty new row.
@@ -60,7 +60,7 @@ class MethodTableGrid : public grid::GridDescriptor {
  private:
   FormKind kind_;
   std::string captionText_;
-  std::unique_ptr<grid::GridEditor> grid_;
+  std::unique_ptr<grid::GridPresenter> grid_;
 };
 
 }  // namespace workbench::method

@@ -23,21 +23,21 @@ constexpr double kPeaksHeight = 3600;
 // A resized window commits the open editor, so that it never stays over a cell that moved.
 class ResizeCommit : public QObject {
  public:
-  ResizeCommit(QObject* parent, grid::GridEditor& grid) : QObject(parent), grid_(grid) {}
+  ResizeCommit(QObject* parent, grid::GridPresenter& grid) : QObject(parent), grid_(grid) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize) grid_.Resized();
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  grid::GridEditor& grid_;
+  grid::GridPresenter& grid_;
 };
 
 }  // namespace
 
 MethodTableEditor::MethodTableEditor(FormKind kind, const IInstrument& root, CAppStatusGUI& gui,
                                      grid::ClipboardPort& clipboard, PopupPort popup, const TableMaker& make)
-    : GridWindow(kind, clipboard, std::move(popup)) {
+    : GridEditor(kind, clipboard, std::move(popup)) {
   widget_ = new QWidget;
   widget_->setObjectName(FormName(kind));
   table_ = make({root, gui,
@@ -50,7 +50,7 @@ MethodTableEditor::MethodTableEditor(FormKind kind, const IInstrument& root, CAp
   layout->setContentsMargins(0, 0, 0, 0);
   view_ = new grid::GridView(table_->Grid(), widget_);
   layout->addWidget(view_);
-  grid::GridEditor& core = table_->Grid();
+  grid::GridPresenter& core = table_->Grid();
   for (QScrollBar* bar : {view_->horizontalScrollBar(), view_->verticalScrollBar()})
     QObject::connect(bar, &QScrollBar::valueChanged, view_, [&core] { core.Scroll(); });
   resizeCommit_ = new ResizeCommit(widget_, core);

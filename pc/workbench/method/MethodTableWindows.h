@@ -3,7 +3,7 @@
 // sub-window whose caption names the channel; the row commands of the Edit menu reach the table's
 // grid, a right press makes the window the main window's active editor and pops up the Edit menu.
 // MethodTableWindows lists the two kinds and any table added to it (the calibration amounts).
-#include "GridWindow.h"
+#include "GridEditor.h"
 #include "MethodTableGrid.h"
 #include "GridView.h"
 #include "WindowRegistry.h"
@@ -21,7 +21,7 @@ class MainWindow;
 
 namespace workbench::method {
 
-class MethodTableEditor : public grid::GridWindow {
+class MethodTableEditor : public grid::GridEditor {
  public:
   using TableMaker = std::function<std::unique_ptr<MethodTableGrid>(MethodTablePorts)>;
   MethodTableEditor(FormKind kind, const IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort& clipboard,

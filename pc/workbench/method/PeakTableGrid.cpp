@@ -126,7 +126,7 @@ bool PeakTableGrid::RecordInUse(std::int32_t index) const {
   return rec && rec->PeakID() > 0;
 }
 
-void PeakTableGrid::ShowCell(grid::GridEditor& g, std::int32_t index, std::int32_t row, std::int32_t col) {
+void PeakTableGrid::ShowCell(grid::GridPresenter& g, std::int32_t index, std::int32_t row, std::int32_t col) {
   const auto rec = record(index);
   if (!rec) return;
   CMethPeakTableRecord& r = *rec;
@@ -170,7 +170,7 @@ void PeakTableGrid::ShowCell(grid::GridEditor& g, std::int32_t index, std::int32
   }
 }
 
-void PeakTableGrid::storeCell(const grid::GridEditor& g, CMethPeakTableRecord& r, std::int32_t row,
+void PeakTableGrid::storeCell(const grid::GridPresenter& g, CMethPeakTableRecord& r, std::int32_t row,
                               std::int32_t col) const {
   if (col < 1 || col > lastCol_) return;
   const std::string& text = g.Text(row, col);
@@ -223,17 +223,17 @@ void PeakTableGrid::storeCell(const grid::GridEditor& g, CMethPeakTableRecord& r
   }
 }
 
-void PeakTableGrid::GetLUISingleCell(grid::GridEditor& g, std::int32_t row, std::int32_t col) {
+void PeakTableGrid::GetLUISingleCell(grid::GridPresenter& g, std::int32_t row, std::int32_t col) {
   if (const auto rec = record(row)) storeCell(g, *rec, row, col);
 }
 
-std::vector<std::string> PeakTableGrid::ListEntries(const grid::GridEditor&, std::int32_t, std::int32_t col) const {
+std::vector<std::string> PeakTableGrid::ListEntries(const grid::GridPresenter&, std::int32_t, std::int32_t col) const {
   if (col == kSelectMode) return SelectModeList();
   if (col == kModel) return ModelList();
   return {};
 }
 
-void PeakTableGrid::CloseWriteBack(grid::GridEditor& g) {
+void PeakTableGrid::CloseWriteBack(grid::GridPresenter& g) {
   // Rows that changed places take their whole record along, then the shown cells apply.
   for (std::int32_t row = 1; row < g.Rows() && row <= kMaxPeaks; ++row) {
     const auto rec = record(row);

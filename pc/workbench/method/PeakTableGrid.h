@@ -25,10 +25,10 @@ class PeakTableGrid : public MethodTableGrid {
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  void CloseWriteBack(grid::GridEditor& grid) override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  void CloseWriteBack(grid::GridPresenter& grid) override;
   void CreateCopyBuffer() override;
   void ReleaseCopyBuffer() override { clipboard_.reset(); }
   void CopyLineFrom(std::int32_t record) override;
@@ -46,7 +46,7 @@ class PeakTableGrid : public MethodTableGrid {
   ComRef<CChannelMethPeakTable> table() const;
   ComRef<CMethPeakTableRecord> record(std::int32_t index) const;
   // Cell (row, col) of the grid into `rec`.
-  void storeCell(const grid::GridEditor& grid, CMethPeakTableRecord& rec, std::int32_t row, std::int32_t col) const;
+  void storeCell(const grid::GridPresenter& grid, CMethPeakTableRecord& rec, std::int32_t row, std::int32_t col) const;
   std::int16_t countPeaks() const;
   bool gostFirmware() const;
 

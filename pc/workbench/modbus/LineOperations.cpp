@@ -23,8 +23,8 @@ std::int64_t lowWidth(const CModbusRegister& reg) {
 
 }  // namespace
 
-LineOptionDialog LineOperations::dialog(LineDialogKind kind, std::int32_t line) const {
-  LineOptionDialog d(kind, p_.dialogLoaded);
+LineOptionPresenter LineOperations::dialog(LineDialogKind kind, std::int32_t line) const {
+  LineOptionPresenter d(kind, p_.dialogLoaded);
   d.Load();
   d.OK(false);
   d.StartLine(line);
@@ -33,7 +33,7 @@ LineOptionDialog LineOperations::dialog(LineDialogKind kind, std::int32_t line) 
 }
 
 std::int32_t LineOperations::lastTableLine() const {
-  const workbench::grid::GridEditor& grid = p_.window.Grid();
+  const workbench::grid::GridPresenter& grid = p_.window.Grid();
   const std::int32_t last = grid.Rows() - 1;
   return last >= kLastLine && !grid.RowIsEmpty(last) ? last : last - 1;
 }
@@ -43,9 +43,9 @@ void LineOperations::trimRows() {
 }
 
 void LineOperations::CopyLine() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
-  LineOptionDialog d = dialog(LineDialogKind::Copy, grid.CurrentRow);
+  LineOptionPresenter d = dialog(LineDialogKind::Copy, grid.CurrentRow);
   p_.dialogs.ShowModal(d);
   copySingle_ = d.SingleLineModeSelected();
   copyMulti_ = d.MultiLineModeSelected();
@@ -79,11 +79,11 @@ void LineOperations::CopyLine() {
 }
 
 void LineOperations::PasteLine() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
   const auto first = p_.window.CopyBufferEntry(0);
   if (!first) return;
-  LineOptionDialog d = dialog(LineDialogKind::Paste, grid.CurrentRow);
+  LineOptionPresenter d = dialog(LineDialogKind::Paste, grid.CurrentRow);
   d.StartAddress(first->ModbusReg() + lowWidth(*first));
   if (copyMulti_) d.HideRegisterEndAddress();
   p_.dialogs.ShowModal(d);
@@ -99,7 +99,7 @@ void LineOperations::PasteLine() {
 }
 
 void LineOperations::pasteSingle(std::int32_t line) {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (line >= grid.Rows() || line > kLastLine) return;
   const auto entry = p_.window.CopyBufferEntry(0);
   const std::int64_t address = entry->ModbusReg() + lowWidth(*entry);
@@ -113,7 +113,7 @@ void LineOperations::pasteSingle(std::int32_t line) {
 
 void LineOperations::pasteBlock(std::int64_t startAddress, std::int64_t endAddress, bool increasePeak,
                                 std::int64_t peak) {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   std::int32_t target = p_.window.GetLastTableRowFlexGrid() + 1;
   // After a single-line copy entry 0 goes to every line while the addresses last; after a block copy
   // each entry goes once.
@@ -141,7 +141,7 @@ void LineOperations::pasteBlock(std::int64_t startAddress, std::int64_t endAddre
 }
 
 void LineOperations::FillDown() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   const std::int32_t line = grid.CurrentRow;
   const std::int32_t col = grid.CurrentCol;
   if (line < 1 || col < 1 || col >= grid.Cols() || line >= grid.Rows() - 1) return;
@@ -157,7 +157,7 @@ void LineOperations::FillDown() {
 }
 
 void LineOperations::InsertLine() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   const std::int32_t line = grid.CurrentRow;
   // A full grid (1000 lines) takes no more; register rows move only when the window stores.
   if (line < 1 || line >= grid.Rows() || grid.Rows() > kLastLine) return;
@@ -167,9 +167,9 @@ void LineOperations::InsertLine() {
 }
 
 void LineOperations::DeleteLine() {
-  workbench::grid::GridEditor& grid = p_.window.Grid();
+  workbench::grid::GridPresenter& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
-  LineOptionDialog d = dialog(LineDialogKind::Delete, grid.CurrentRow);
+  LineOptionPresenter d = dialog(LineDialogKind::Delete, grid.CurrentRow);
   p_.dialogs.ShowModal(d);
   // A cancelled dialog gives start line 0, so nothing is deleted.
   const std::int32_t start = d.StartLine();

@@ -8,7 +8,7 @@
 // it once it has acted, so the next one needs a new right click. They refuse silently, move the
 // current cell as the user does (each cell left is committed), and run while the instrument runs.
 #include "GridSurface.h"
-#include "LineOptionDialog.h"
+#include "LineOptionPresenter.h"
 #include "RegisterWidth.h"
 
 #include <cstdint>
@@ -41,7 +41,7 @@ class LineOperations {
 
  private:
   // A dialog loaded with the pressed line proposed in single-line mode.
-  LineOptionDialog dialog(LineDialogKind kind, std::int32_t line) const;
+  LineOptionPresenter dialog(LineDialogKind kind, std::int32_t line) const;
   // The last line that holds a register row: the one before the empty last line, or line 1000 of a
   // full table, which has no empty line.
   std::int32_t lastTableLine() const;

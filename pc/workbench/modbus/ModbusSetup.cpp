@@ -81,7 +81,7 @@ bool ModbusSetup::RecordInUse(std::int32_t record) const {
   return reg->Enabled() || reg->ModbusReg() != -1;
 }
 
-void ModbusSetup::ShowCell(workbench::grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void ModbusSetup::ShowCell(workbench::grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto reg = p_.root.DMBTable()->Reg(record);
   if (!reg) return;
   switch (col) {
@@ -117,7 +117,7 @@ void ModbusSetup::ShowCell(workbench::grid::GridEditor& grid, std::int32_t recor
   }
 }
 
-void ModbusSetup::GetLUISingleCell(workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void ModbusSetup::GetLUISingleCell(workbench::grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   const auto reg = p_.root.DMBTable()->Reg(row);
   if (!reg) return;
   const std::string& text = grid.Text(row, col);
@@ -146,7 +146,7 @@ void ModbusSetup::GetLUISingleCell(workbench::grid::GridEditor& grid, std::int32
   reg->ParamDataType(AdjustParamDataType(reg->ParamID(), reg->PeakNr(), reg->ParamDataType()));
 }
 
-std::vector<std::string> ModbusSetup::ListEntries(const workbench::grid::GridEditor& grid, std::int32_t row,
+std::vector<std::string> ModbusSetup::ListEntries(const workbench::grid::GridPresenter& grid, std::int32_t row,
                                                   std::int32_t col) const {
   switch (col) {
     case kRegType: return RegTypeEntries();
@@ -168,7 +168,7 @@ std::vector<std::string> ModbusSetup::ListEntries(const workbench::grid::GridEdi
   }
 }
 
-std::int32_t ModbusSetup::ListOpenIndex(const workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col,
+std::int32_t ModbusSetup::ListOpenIndex(const workbench::grid::GridPresenter& grid, std::int32_t row, std::int32_t col,
                                         std::int32_t preset) const {
   const auto reg = p_.root.DMBTable()->Reg(row);
   if (col == kDataType && reg && reg->RegType() <= 1) return 0;  // coils and inputs hold bits
@@ -183,7 +183,7 @@ std::int32_t ModbusSetup::ListOpenIndex(const workbench::grid::GridEditor& grid,
   return preset;
 }
 
-void ModbusSetup::CloseWriteBack(workbench::grid::GridEditor& grid) { p_.root.DMBTable()->SetUnused(grid.Rows() - 1); }
+void ModbusSetup::CloseWriteBack(workbench::grid::GridPresenter& grid) { p_.root.DMBTable()->SetUnused(grid.Rows() - 1); }
 
 bool ModbusSetup::Running() const { return workbench::RunGoing(p_.root); }
 

@@ -6,7 +6,7 @@
 // refused slave addresses and clashing register addresses.
 #include "ComObject.h"
 #include "GridDescriptor.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "MessagePort.h"
 #include "ModbusCatalogue.h"
 
@@ -39,9 +39,9 @@ struct SettingsTab {
 };
 
 // The tab's controls on a display: shown from the values, and read back into them.
-class SettingsTabView {
+class SettingsTabPort {
  public:
-  virtual ~SettingsTabView() = default;
+  virtual ~SettingsTabPort() = default;
   virtual void ShowSettings(const SettingsTab& tab) = 0;
   virtual void ReadSettings(SettingsTab& tab) = 0;
 };
@@ -69,9 +69,9 @@ class ModbusSetup : public workbench::grid::GridDescriptor {
   ModbusSetup(const ModbusSetup&) = delete;
   ModbusSetup& operator=(const ModbusSetup&) = delete;
 
-  workbench::grid::GridEditor& Grid() { return grid_; }
+  workbench::grid::GridPresenter& Grid() { return grid_; }
   SettingsTab& Tab() { return tab_; }
-  void AttachTab(SettingsTabView* view) { tabView_ = view; }
+  void AttachTab(SettingsTabPort* view) { tabView_ = view; }
 
   // Loading (the lists, the fill, the copy buffer) and closing (the open cell, GetLUI, the buffer);
   // closing never fails.
@@ -103,12 +103,12 @@ class ModbusSetup : public workbench::grid::GridDescriptor {
   workbench::grid::GridRules Rules() const override;
   std::vector<workbench::grid::Column> Columns() const override;
   bool RecordInUse(std::int32_t record) const override;
-  void ShowCell(workbench::grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  std::vector<std::string> ListEntries(const workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
-  std::int32_t ListOpenIndex(const workbench::grid::GridEditor& grid, std::int32_t row, std::int32_t col,
+  void ShowCell(workbench::grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(workbench::grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const workbench::grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const override;
+  std::int32_t ListOpenIndex(const workbench::grid::GridPresenter& grid, std::int32_t row, std::int32_t col,
                              std::int32_t preset) const override;
-  void CloseWriteBack(workbench::grid::GridEditor& grid) override;
+  void CloseWriteBack(workbench::grid::GridPresenter& grid) override;
   bool Running() const override;
   void SetModified() override;
   void ContextMenu(const std::string& menu) override;
@@ -120,14 +120,14 @@ class ModbusSetup : public workbench::grid::GridDescriptor {
   std::int32_t storeSettings();
 
   Places p_;
-  workbench::grid::GridEditor grid_;
+  workbench::grid::GridPresenter grid_;
   SettingsTab tab_;
   // The tab as the last fill or write-back left it: only a field the user changed since is checked
   // and written back.
   SettingsTab filled_;
   // The table or the protocol changed by the user since the last fill.
   bool edited_ = false;
-  SettingsTabView* tabView_ = nullptr;
+  SettingsTabPort* tabView_ = nullptr;
   std::vector<std::string> params_;
   FirmwareGates gates_;  // as the list was built
   std::vector<std::string> locations_;

@@ -212,7 +212,7 @@ void ModbusSetupWidget::resizeEvent(QResizeEvent* event) {
 
 ModbusSetupEditor::ModbusSetupEditor(ModbusSetup::Places places, workbench::grid::ClipboardPort& clipboard, PopupPort popup,
                                      LineDialogPort& dialogs, std::function<void(const std::string&)> dialogLoaded)
-    : GridWindow(FormKind::ModbusTable, clipboard, std::move(popup)),
+    : GridEditor(FormKind::ModbusTable, clipboard, std::move(popup)),
       logic_([this, &places] {
         places.contextMenu = [this](const std::string& menu) { PopUp(menu); };
         return places;

@@ -2,7 +2,7 @@
 // The Modbus setup window on Qt: the tab control with "Process Settings" (the slave's settings as
 // option buttons, text boxes and read-only labels) and "Registers Setup" (the register grid through
 // the grid core's table view). Every click and key goes to the window's logic (ModbusSetup).
-#include "GridWindow.h"
+#include "GridEditor.h"
 #include "LineOperations.h"
 #include "ModbusSetup.h"
 #include "GridView.h"
@@ -20,7 +20,7 @@ class QTabWidget;
 
 namespace workbench::modbus {
 
-class ModbusSetupWidget : public QWidget, public SettingsTabView {
+class ModbusSetupWidget : public QWidget, public SettingsTabPort {
  public:
   explicit ModbusSetupWidget(ModbusSetup& logic, QWidget* parent = nullptr);
   ~ModbusSetupWidget() override;
@@ -61,7 +61,7 @@ class ModbusSetupWidget : public QWidget, public SettingsTabView {
 // frmModbusTable as the frame reaches it: loads as the window does (lists, fill, copy buffer), and
 // writes back when it closes. The Edit menu's line operations are the window's own, with their
 // option dialogs shown through `dialogs`.
-class ModbusSetupEditor : public workbench::grid::GridWindow {
+class ModbusSetupEditor : public workbench::grid::GridEditor {
  public:
   ModbusSetupEditor(ModbusSetup::Places places, workbench::grid::ClipboardPort& clipboard, PopupPort popup,
                     LineDialogPort& dialogs, std::function<void(const std::string& form)> dialogLoaded = {});

@@ -1,7 +1,7 @@
 #pragma once
 // The Modbus setup window (kind ModbusTable) as an MDI child of the main window.
 #include "ChildWindows.h"
-#include "LineOptionDialogView.h"
+#include "LineOptionDialog.h"
 #include "MessagePort.h"
 #include "GridView.h"
 #include "WindowRegistry.h"

@@ -8,13 +8,13 @@ namespace workbench::modbus {
 using workbench::MsgButtons;
 using workbench::MsgIcon;
 
-void ModbusWizardDialog::TwoMastersClicked(bool checked) {
+void ModbusWizardPresenter::TwoMastersClicked(bool checked) {
   choices_.twoMasters = checked;
   if (checked) choices_.reset = 0;  // the choice stays there after unchecking
   choices_.noResetEnabled = !checked;
 }
 
-bool ModbusWizardDialog::CheckPeakTables(std::array<bool, 4>& marked) const {
+bool ModbusWizardPresenter::CheckPeakTables(std::array<bool, 4>& marked) const {
   marked.fill(false);
   const auto config = root_.DConfig();
   const auto peaks = root_.DMethPkTable();
@@ -39,7 +39,7 @@ std::string EmptyPeakTablesMessage(const std::array<bool, 4>& marked) {
   return text + "\nSetup Method Peak Identification table first.";
 }
 
-ModbusWizardOptions ModbusWizardDialog::Options() const {
+ModbusWizardOptions ModbusWizardPresenter::Options() const {
   ModbusWizardOptions o;
   o.UseDanielProtocol = choices_.protocol == 1;
   o.UseHoldingRegisters = choices_.registerKind == 0;
@@ -70,14 +70,14 @@ std::vector<WizardNotice> NoticesOf(const MapResult& result) {
   return notices;
 }
 
-void ModbusWizardDialog::createTable() {
+void ModbusWizardPresenter::createTable() {
   ModbusWizardOptions options = Options();
   InstrumentMapSink sink(root_);
   for (const WizardNotice& n : NoticesOf(CreateModbusTable(options, ReadWizardSource(root_), sink)))
     messages_.show(n.text, MsgButtons::OK, n.icon, kWizardTitle);
 }
 
-void ModbusWizardDialog::Ok() {
+void ModbusWizardPresenter::Ok() {
   std::array<bool, 4> marked{};
   if (!CheckPeakTables(marked)) {
     messages_.show(EmptyPeakTablesMessage(marked), MsgButtons::OK, MsgIcon::Exclamation, kWizardTitle);

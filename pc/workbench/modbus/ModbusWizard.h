@@ -30,9 +30,9 @@ inline constexpr const char* kWizardTitle = "Modbus Wizard";
 inline constexpr const char* kWizardDone = "Check now the Modbus table on register addresses.";
 inline constexpr int kWizardHelpTopic = 154;
 
-class ModbusWizardDialog {
+class ModbusWizardPresenter {
  public:
-  ModbusWizardDialog(IInstrument& root, workbench::MessagePort& messages) : root_(root), messages_(messages) {}
+  ModbusWizardPresenter(IInstrument& root, workbench::MessagePort& messages) : root_(root), messages_(messages) {}
 
   WizardChoices& Choices() { return choices_; }
   // chkTwoMasters clicked, now in the given state.

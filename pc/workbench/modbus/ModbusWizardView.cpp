@@ -16,7 +16,7 @@ namespace workbench::modbus {
 
 using workbench::named;
 
-ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner) : QDialog(owner), d_(dialog) {
+ModbusWizardView::ModbusWizardView(ModbusWizardPresenter& dialog, QWidget* owner) : QDialog(owner), d_(dialog) {
   const workbench::WizardShell shell = workbench::MakeWizardShell(*this, "dlgModbusWizard", tr(kWizardCaption));
   QFrame* frame = shell.frame;
   QVBoxLayout* column = shell.column;
@@ -126,7 +126,7 @@ void ModbusWizardView::readValues() {
 bool RunModbusWizard(IInstrument& root, workbench::MessagePort& messages, QWidget* owner,
                      const std::function<void()>& onLoad) {
   if (onLoad) onLoad();
-  ModbusWizardDialog dialog(root, messages);
+  ModbusWizardPresenter dialog(root, messages);
   ModbusWizardView view(dialog, owner);
   view.exec();
   return dialog.bOK;

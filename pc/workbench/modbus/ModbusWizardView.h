@@ -1,5 +1,5 @@
 #pragma once
-// The Modbus setup wizard dialog on Qt: a fixed dialog over a ModbusWizardDialog, OK and Cancel at the
+// The Modbus setup wizard dialog on Qt: a fixed dialog over a ModbusWizardPresenter, OK and Cancel at the
 // top right, the choices in one frame under grey section labels. Every click goes to the dialog's
 // values; OK and Cancel end the modal display.
 #include "ModbusWizard.h"
@@ -17,14 +17,14 @@ namespace workbench::modbus {
 
 class ModbusWizardView : public QDialog {
  public:
-  ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner);
+  ModbusWizardView(ModbusWizardPresenter& dialog, QWidget* owner);
 
  private:
   // The dialog's values into the controls (the choices may have been set before the display).
   void showValues();
   void readValues();
 
-  ModbusWizardDialog& d_;
+  ModbusWizardPresenter& d_;
   QRadioButton* protocol_[2]{};
   QRadioButton* registerKind_[2]{};
   QRadioButton* coilKind_[3]{};

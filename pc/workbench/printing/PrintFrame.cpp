@@ -206,7 +206,7 @@ void PrintFrame::PrintChromatograms() {
   bool printed = false;
   bool missing = false;
   for (std::int32_t channel = 1; channel <= 4; ++channel) {
-    const std::shared_ptr<ChannelWindow> window = p_.gui.ChannelData(channel);
+    const std::shared_ptr<ChannelEditor> window = p_.gui.ChannelData(channel);
     if (!window) {
       const auto config = p_.instrument.DConfig()->Channel(channel);
       if (config && config->ChanInstalled()) missing = true;

@@ -60,11 +60,11 @@ const MemberTable& CForms::memberTable() const {
   return table;
 }
 
-std::shared_ptr<ChannelWindow> CAppStatusGUI::ChannelData(std::int32_t lChannel) const {
+std::shared_ptr<ChannelEditor> CAppStatusGUI::ChannelData(std::int32_t lChannel) const {
   return validChannel(lChannel) ? channelData_[static_cast<std::size_t>(lChannel - 1)] : nullptr;
 }
 
-void CAppStatusGUI::ChannelData(std::int32_t lChannel, std::shared_ptr<ChannelWindow> window) {
+void CAppStatusGUI::ChannelData(std::int32_t lChannel, std::shared_ptr<ChannelEditor> window) {
   if (validChannel(lChannel)) channelData_[static_cast<std::size_t>(lChannel - 1)] = std::move(window);
 }
 

@@ -98,7 +98,7 @@ class CForms : public DataClass<DataChangedSink> {
 };
 
 // A chromatogram window as the registry holds it.
-class ChannelWindow;
+class ChannelEditor;
 
 struct AppStatusGUIEvents : DataChangedSink {
   virtual void DataChangedShow() {}
@@ -115,8 +115,8 @@ class CAppStatusGUI : public ComObject {
   CForms& Modified() { return modified_; }
   const CForms& Modified() const { return modified_; }
   // Channels 1-4; outside them reading gives none and assigning does nothing.
-  std::shared_ptr<ChannelWindow> ChannelData(std::int32_t lChannel) const;
-  void ChannelData(std::int32_t lChannel, std::shared_ptr<ChannelWindow> window);
+  std::shared_ptr<ChannelEditor> ChannelData(std::int32_t lChannel) const;
+  void ChannelData(std::int32_t lChannel, std::shared_ptr<ChannelEditor> window);
 
   bool IsDataChanged(bool InclusiveSubParts) const;
   void DataPut(std::int16_t nFile, bool InclusiveSubParts) const;
@@ -126,6 +126,6 @@ class CAppStatusGUI : public ComObject {
  private:
   CForms show_;
   CForms modified_;
-  std::array<std::shared_ptr<ChannelWindow>, 4> channelData_;
+  std::array<std::shared_ptr<ChannelEditor>, 4> channelData_;
   EventSource<AppStatusGUIEvents> events_;
 };

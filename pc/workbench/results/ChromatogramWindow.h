@@ -28,7 +28,7 @@ namespace workbench::results {
 
 class ChromatogramFeed;
 
-class ChromatogramWindow : public ChannelWindow, public workbench::ChromatogramPrintSource {
+class ChromatogramWindow : public ChannelEditor, public workbench::ChromatogramPrintSource {
  public:
   static constexpr std::int32_t kHelpTopic = 156;
   static constexpr std::int32_t kBlue = 0xFF0000;

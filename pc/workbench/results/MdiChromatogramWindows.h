@@ -49,8 +49,8 @@ class MdiChromatogramWindows {
 
   // A loaded window (channel 1, not shown).
   std::shared_ptr<MdiChromatogramWindow> make();
-  workbench::ChannelWindowFactory factory() {
-    return [this] { return std::static_pointer_cast<ChannelWindow>(make()); };
+  workbench::ChannelEditorFactory factory() {
+    return [this] { return std::static_pointer_cast<ChannelEditor>(make()); };
   }
 
  private:

@@ -55,7 +55,7 @@ class MainModule {
     NamedEventPort& events;
     SessionPort& session;
     EnginePort& engine;
-    ShellView& view;
+    ShellPort& view;
     MessagePort& messages;
     ShellHooks& hooks;
     CFormProperties& mainForm;  // MainModule.MainFormProperties

@@ -61,9 +61,9 @@ class EnginePort {
 };
 
 // The main window as start-up and exit drive it.
-class ShellView {
+class ShellPort {
  public:
-  virtual ~ShellView() = default;
+  virtual ~ShellPort() = default;
   // Shown modeless: its load handler runs and the heartbeat starts.
   virtual void Show() = 0;
   // sbStatusBar, panels 1-4.

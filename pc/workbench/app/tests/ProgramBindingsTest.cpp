@@ -125,7 +125,7 @@ TEST(ProgramBindings, AQueuedStartDisablesStartAndDownloadAtOnce) {
   control::ControlFacts facts;
   facts.appRunMode = armControl;
   facts.instrumentState = isINST_STATE_READY;
-  frametest::QuietFrameView view;
+  frametest::QuietFramePort view;
   control::ControlMenus controlMenus({[&facts] { return facts; }, menus, view});
   controlMenus.ControlMainMenu(0);
   ASSERT_TRUE(menus.enabled("mnuControlStart"));

@@ -107,10 +107,10 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        "Method Advanced Settings", 226},
       {FormKind::CalibTable, Made::ByRow, "workbench::calibration::PeakCalibrationEditor", "frmMetCalCurve",
        "Review Peak Calibration: Channel 1", 203},
-      {FormKind::AutoFTP, Made::ByRow, "workbench::automation::QtExportServiceWindow", "frmFTP", "FTP Service", 309},
+      {FormKind::AutoFTP, Made::ByRow, "workbench::automation::ExportServiceEditor", "frmFTP", "FTP Service", 309},
       {FormKind::DateTime, Made::ByRow, "workbench::control::ClockEditor", "frmDateTime", "Date and Time settings",
        310},
-      {FormKind::SiteInfo, Made::ByRow, "workbench::automation::QtSiteInfoWindow", "frmSiteInfo", "Site Info", 249},
+      {FormKind::SiteInfo, Made::ByRow, "workbench::automation::SiteInfoEditor", "frmSiteInfo", "Site Info", 249},
       {FormKind::Reprocess, Made::ByRow, "workbench::dataio::ReprocessWindow", "frmReprocess", "Setup Reprocess List", 311},
       {FormKind::AnyAppReport, Made::ByRow, "workbench::ApplicationReportWindow", "frmAnyAppReport",
        "Application Report", 538},
@@ -132,7 +132,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
       {FormKind::IOTest, Made::ByRowAsDialog, "workbench::control::IoTestEditor", "dlgIOTest", "", 325},
       {FormKind::StreamReport, Made::ByRow, "workbench::StreamReportWindow", "frmStreamReport",
        "Stream Specific Application Report", 332},
-      {FormKind::AutoUSB, Made::ByRow, "workbench::automation::QtExportServiceWindow", "frmUSB", "USB Mass Storage",
+      {FormKind::AutoUSB, Made::ByRow, "workbench::automation::ExportServiceEditor", "frmUSB", "USB Mass Storage",
        550},
   };
   // A row per kind, in the enumeration's order: a kind added without a row here fails.
@@ -154,7 +154,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
     if (row.made == Made::AsChannelWindow) {
       window = kinds.Windows().MakeChannelWindow();
       ASSERT_NE(nullptr, window);
-      static_cast<ChannelWindow&>(*window).SetChannel(++channel);
+      static_cast<ChannelEditor&>(*window).SetChannel(++channel);
     } else {
       const WindowKind* entry = registry.Row(row.kind);
       if (!entry) {

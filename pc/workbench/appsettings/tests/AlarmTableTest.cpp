@@ -12,7 +12,7 @@
 
 using workbench::appsettings::AlarmTable;
 using workbench::appsettings::VerificationTable;
-using workbench::grid::GridEditor;
+using workbench::grid::GridPresenter;
 using workbench::grid::MouseButton;
 using iotest::Instrument;
 using iotest::Layout;
@@ -39,7 +39,7 @@ void alarm(Instrument& inst, std::int32_t r, std::uint8_t type, std::int16_t com
 struct Alarms {
   Instrument inst;
   AlarmTable table{*inst.root, inst.gui, inst.io};
-  GridEditor g{table};
+  GridPresenter g{table};
   explicit Alarms(double firmware = kWithInvertRelay) { inst.firmware(firmware); }
   ComRef<CAAAlarmRec> rec(std::int32_t r) const { return inst.app()->AlarmerComp(r); }
 };
@@ -310,7 +310,7 @@ TEST(AlarmTable, TypesTheListLacksAreKeptUntilEdited) {
       inst.firmware(kWithInvertRelay);
       AlarmTable alarms(*inst.root, inst.gui, inst.io);
       VerificationTable checks(*inst.root, inst.gui);
-      GridEditor g(c.alarms ? static_cast<workbench::grid::GridDescriptor&>(alarms) : checks);
+      GridPresenter g(c.alarms ? static_cast<workbench::grid::GridDescriptor&>(alarms) : checks);
       const auto type = [&] { return c.alarms ? inst.app()->AlarmerComp(1)->ParamType() : inst.app()->VerfComp(1)->ParamType(); };
       const auto comp = [&] {
         return c.alarms ? std::int32_t{inst.app()->AlarmerComp(1)->CompID()} : inst.app()->VerfComp(1)->CompID();
@@ -383,7 +383,7 @@ TEST(VerificationTable, WriteBackSetsTheRowCount) {
         inst.app()->VerfComp(r)->Enabled(true);
       }
       VerificationTable table(*inst.root, inst.gui);
-      GridEditor g(table);
+      GridPresenter g(table);
       g.Load();
       EXPECT_EQ(std::min(c.records + 1, 44) + 1, g.Rows());
       EXPECT_EQ("Maximum", g.Text(0, 5));
@@ -405,7 +405,7 @@ TEST(VerificationTable, ChangingTheTypeResetsTheParameter) {
     inst.app()->VerfComp(1)->ParamType(1);
     inst.app()->VerfComp(1)->CompID(2);
     VerificationTable table(*inst.root, inst.gui);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     iotest::Choose(g, 1, kType, 5);  // "6. ISO 6976 / GOST 31369 Results"
     EXPECT_EQ(6, inst.app()->VerfComp(1)->ParamType());
@@ -537,7 +537,7 @@ TEST(VerificationTable, EveryColumnShowsAndWritesBackItsOwnField) {
       rec->MaximumValue(before[r - 1].maximum);
     }
     VerificationTable table(*inst.root, inst.gui);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     const std::vector<std::vector<std::string>> shown{{"1", "1. ESTD Amounts", "2. Ethane (Chan 0)", "-1.5", "12.75"},
                                                       {"0", "1. ESTD Amounts", "3. Propane (Chan 0)", "2.25", "6.5"}};

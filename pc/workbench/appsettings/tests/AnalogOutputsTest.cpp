@@ -11,7 +11,7 @@
 #include <functional>
 
 using workbench::appsettings::AnalogOutputsTable;
-using workbench::grid::GridEditor;
+using workbench::grid::GridPresenter;
 using workbench::grid::MouseButton;
 using iotest::Instrument;
 
@@ -20,8 +20,8 @@ namespace {
 struct Case {
   const char* name;
   std::function<void(Instrument&)> setUp;  // before the window loads (5 outputs on new firmware first)
-  std::function<void(Instrument&, GridEditor&)> act;
-  std::function<void(Instrument&, GridEditor&)> check;
+  std::function<void(Instrument&, GridPresenter&)> act;
+  std::function<void(Instrument&, GridPresenter&)> check;
 };
 
 void run(const Case& c) {
@@ -32,7 +32,7 @@ void run(const Case& c) {
     inst.config()->Max420mASignals(5);
     c.setUp(inst);
     AnalogOutputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     if (c.act) c.act(inst, g);
     c.check(inst, g);
@@ -57,8 +57,8 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
        [](Instrument& i) {
          for (std::int32_t r = 1; r <= 20; ++r) i.app()->IOComp(r)->CompID(3);
        },
-       [](Instrument&, GridEditor& g) { g.GetLUI(); },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) { g.GetLUI(); },
+       [](Instrument& i, GridPresenter& g) {
          EXPECT_EQ(6, g.Rows());
          EXPECT_EQ((std::vector<std::string>{"Output 1", "Output 2", "Output 3", "Output 4", "Output 5"}),
                    iotest::Column(g, 0));
@@ -83,8 +83,8 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
          rec->StartupSignal(7);
          rec->AnalogChan(9);
        },
-       [](Instrument&, GridEditor& g) { g.GetLUI(); },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) { g.GetLUI(); },
+       [](Instrument& i, GridPresenter& g) {
          ASSERT_EQ(2, g.Rows());
          for (std::int32_t c = 0; c < g.Cols(); ++c) EXPECT_EQ("", g.Text(1, c)) << c;
          const auto rec = i.app()->IOComp(1);
@@ -101,30 +101,30 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
          i.firmware(iotest::kNoExtensions);
          i.app()->IOComp(1)->StartupSignal(42);
        },
-       [](Instrument&, GridEditor& g) { g.GetLUI(); },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) { g.GetLUI(); },
+       [](Instrument& i, GridPresenter& g) {
          EXPECT_EQ(8, g.Cols());
          EXPECT_EQ("Update On", g.Text(0, 7));
          EXPECT_EQ(42.0f, i.app()->IOComp(1)->StartupSignal());
        }},
       {"firmware 2.00 build 01: the start-up output shown and written",
        [](Instrument& i) { i.app()->IOComp(1)->StartupSignal(42); },
-       [](Instrument&, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) {
          EXPECT_EQ("42", g.Text(1, 8));
          iotest::TypeInto(g, 1, 8, "12.5");
        },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument& i, GridPresenter& g) {
          EXPECT_EQ(9, g.Cols());
          EXPECT_EQ("Startup Output%", g.Text(0, 8));
          EXPECT_EQ(12.5f, i.app()->IOComp(1)->StartupSignal());
        }},
       {"another type resets the parameter to 0. None",
        analogInputTwo,
-       [](Instrument&, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) {
          EXPECT_EQ("2. Sampling Analog Input 2", g.Text(1, 2));
          iotest::Choose(g, 1, 1, 3);  // "3. Sample results"
        },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument& i, GridPresenter& g) {
          EXPECT_EQ("3. Sample results", g.Text(1, 1));
          EXPECT_EQ("0. None", g.Text(1, 2));
          EXPECT_EQ(3, i.app()->IOComp(1)->ParamType());
@@ -133,8 +133,8 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
        }},
       {"the same type again keeps the parameter",
        analogInputTwo,
-       [](Instrument&, GridEditor& g) { iotest::Choose(g, 1, 1, 4); },  // "5. Analog inputs"
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) { iotest::Choose(g, 1, 1, 4); },  // "5. Analog inputs"
+       [](Instrument& i, GridPresenter& g) {
          EXPECT_EQ("2. Sampling Analog Input 2", g.Text(1, 2));
          EXPECT_EQ(2, i.app()->IOComp(1)->CompID());
        }},
@@ -143,21 +143,21 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
          i.config()->MaxAnalogInputs(2);
          i.app()->IOComp(1)->ParamType(5);
        },
-       [](Instrument&, GridEditor& g) { g.MouseDown(MouseButton::Left, 1, 2); },
-       [](Instrument&, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) { g.MouseDown(MouseButton::Left, 1, 2); },
+       [](Instrument&, GridPresenter& g) {
          EXPECT_EQ((std::vector<std::string>{"0. None", "1. Sampling Analog Input 1", "2. Sampling Analog Input 2"}),
                    g.Editor().entries);
        }},
       {"a minus sign in X1 and X2, none in the percent columns",
        nothing,
-       [](Instrument&, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) {
          iotest::TypeInto(g, 1, 3, "-1.5");
          iotest::TypeInto(g, 1, 4, "-0.5");
          iotest::TypeInto(g, 1, 5, "-20");
          iotest::TypeInto(g, 1, 6, "-80");
          iotest::TypeInto(g, 1, 8, "-4");
        },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument& i, GridPresenter& g) {
          const auto rec = i.app()->IOComp(1);
          EXPECT_EQ(-1.5, rec->LowConc());
          EXPECT_EQ(-0.5, rec->HighConc());
@@ -168,41 +168,41 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
        }},
       {"letters are dropped",
        nothing,
-       [](Instrument&, GridEditor& g) { iotest::TypeInto(g, 2, 4, "1x2e3"); },
-       [](Instrument& i, GridEditor&) { EXPECT_EQ(123.0, i.app()->IOComp(2)->HighConc()); }},
+       [](Instrument&, GridPresenter& g) { iotest::TypeInto(g, 2, 4, "1x2e3"); },
+       [](Instrument& i, GridPresenter&) { EXPECT_EQ(123.0, i.app()->IOComp(2)->HighConc()); }},
       {"Update On 7 shows 0. None and is stored 0",
        [](Instrument& i) { i.app()->IOComp(2)->OutOnSampleType(7); },
        nullptr,
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument& i, GridPresenter& g) {
          EXPECT_EQ("0. None", g.Text(2, 7));
          EXPECT_EQ(0, i.app()->IOComp(2)->OutOnSampleType());
        }},
       {"Update On opens on the stored sample type",
        [](Instrument& i) { i.app()->IOComp(2)->OutOnSampleType(3); },
-       [](Instrument&, GridEditor& g) { g.MouseDown(MouseButton::Left, 2, 7); },
-       [](Instrument&, GridEditor& g) {
+       [](Instrument&, GridPresenter& g) { g.MouseDown(MouseButton::Left, 2, 7); },
+       [](Instrument&, GridPresenter& g) {
          EXPECT_EQ("3. Blank", g.Text(2, 7));
          EXPECT_EQ(3, g.Editor().index);
        }},
       {"leaving column 0 writes the channel and marks nothing: the user changed nothing",
        [](Instrument& i) { i.app()->IOComp(2)->AnalogChan(9); },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument& i, GridPresenter& g) {
          g.MouseDown(MouseButton::Left, 2, 0);
          i.forgetModified(FormKind::AppIO);
          g.MouseDown(MouseButton::Left, 1, 3);
        },
-       [](Instrument& i, GridEditor&) {
+       [](Instrument& i, GridPresenter&) {
          EXPECT_EQ(2, i.app()->IOComp(2)->AnalogChan());
          EXPECT_FALSE(i.modified(FormKind::AppIO));
        }},
       {"while a single run runs no editor opens and nothing is written",
        [](Instrument& i) { i.root->DAppStatus()->RunningSingleRun(true); },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument& i, GridPresenter& g) {
          i.forgetModified(FormKind::AppIO);
          g.MouseDown(MouseButton::Left, 1, 3);
          g.MouseDown(MouseButton::Left, 2, 3);
        },
-       [](Instrument& i, GridEditor& g) {
+       [](Instrument& i, GridPresenter& g) {
          EXPECT_FALSE(g.EditorVisible());
          EXPECT_FALSE(i.modified(FormKind::AppIO));
        }},
@@ -226,13 +226,13 @@ TEST(AnalogOutputs, DecimalsInTheUsersLocale) {
            i.app()->IOComp(1)->LowConc(0.12345678901234567);
            i.app()->IOComp(1)->LowSignal(100.0f / 3);
          },
-         [&l](Instrument&, GridEditor& g) {
+         [&l](Instrument&, GridPresenter& g) {
            EXPECT_EQ(l.low, g.Text(1, 3));
            EXPECT_EQ(l.signal, g.Text(1, 5));
            iotest::TypeInto(g, 2, 4, l.typed);
            iotest::TypeInto(g, 2, 6, l.typed);
          },
-         [](Instrument& i, GridEditor&) {
+         [](Instrument& i, GridPresenter&) {
            EXPECT_EQ(1.25, i.app()->IOComp(2)->HighConc());
            EXPECT_EQ(1.25f, i.app()->IOComp(2)->HighSignal());
          }});
@@ -245,7 +245,7 @@ TEST(AnalogOutputs, SwitchesReachTheModelOnlyThroughGetIOProperties) {
     Instrument inst;
     inst.app()->IOIgnoreOutOfRangeConc(true);
     AnalogOutputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
+    GridPresenter g(table);
     table.ShowIOProperties();
     g.Load();
     EXPECT_FALSE(table.switches.enabled);
@@ -296,7 +296,7 @@ TEST(AnalogOutputs, EveryColumnShowsAndWritesBackItsOwnField) {
       rec->StartupSignal(v.startup);
     }
     AnalogOutputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     ASSERT_EQ(9, g.Cols());
     const std::vector<std::vector<std::string>> shown{

@@ -16,7 +16,7 @@
 
 using workbench::appsettings::AnalogInputsTable;
 using workbench::appsettings::DigitalInputsTable;
-using workbench::grid::GridEditor;
+using workbench::grid::GridPresenter;
 using workbench::grid::MouseButton;
 using iotest::Instrument;
 using iotest::Layout;
@@ -60,7 +60,7 @@ TEST(AnalogInputs, RowsAndWriteBack) {
       inst.app()->AnalIn(c.input)->ScaleFac(5);
       inst.app()->AnalIn(c.input)->Offset(3);
       AnalogInputsTable table(*inst.root, inst.gui);
-      GridEditor g(table);
+      GridPresenter g(table);
       g.Load();
       EXPECT_EQ((std::vector<std::string>{"Channel", "Gain", "Offset"}),
                 (std::vector<std::string>{g.Text(0, 0), g.Text(0, 1), g.Text(0, 2)}));
@@ -101,7 +101,7 @@ TEST(AnalogInputs, TypedValuesAreKeptAsSinglesWithinTheBounds) {
       Instrument inst;
       inst.config()->MaxAnalogInputs(2);
       AnalogInputsTable table(*inst.root, inst.gui);
-      GridEditor g(table);
+      GridPresenter g(table);
       g.Load();
       iotest::TypeInto(g, 2, 1, c.typed);
       iotest::TypeInto(g, 2, 2, c.typed);
@@ -121,7 +121,7 @@ TEST(AnalogInputs, LeavingColumnZeroWritesAndMarksNothing) {
     inst.config()->MaxAnalogInputs(2);
     inst.app()->AnalIn(1)->ScaleFac(2.5);
     AnalogInputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     g.SetText(1, 1, "9");  // a cell not left through its editor
     g.MouseDown(MouseButton::Left, 1, 0);
@@ -148,7 +148,7 @@ TEST(DigitalInputs, FunctionListFollowsTheStreamSelector) {
       inst.config()->MaxDigitalInputs(3);
       inst.app()->DI(2)->DIAssignedFunction(30);
       DigitalInputsTable table(*inst.root, inst.gui, inst.io);
-      GridEditor g(table);
+      GridPresenter g(table);
       g.Load();
       const auto& list = table.Functions();
       ASSERT_EQ(c.entries, list.size());
@@ -195,7 +195,7 @@ TEST(DigitalInputs, WriteBackStoresFunctionNumberAndLineZero) {
         inst.app()->DI(r)->DISeqLine(5);
       }
       DigitalInputsTable table(*inst.root, inst.gui, inst.io);
-      GridEditor g(table);
+      GridPresenter g(table);
       g.Load();
       iotest::Choose(g, 3, 1, 4);  // "4. Start Verification Table"
       EXPECT_TRUE(inst.modified(FormKind::AppDigIn));
@@ -216,7 +216,7 @@ TEST(DigitalInputs, WriteBackStoresFunctionNumberAndLineZero) {
     inst.app()->DI(1)->DInumber(7);
     inst.app()->DI(1)->DISeqLine(3);
     DigitalInputsTable table(*inst.root, inst.gui, inst.io);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     ASSERT_EQ(2, g.Rows());
     EXPECT_EQ("", g.Text(1, 0));
@@ -321,7 +321,7 @@ TEST(IoClipboard, EveryRowTheLastToo) {
     rec->OutOnSampleType(1);
     rec->StartupSignal(4);
     workbench::appsettings::AnalogOutputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     EXPECT_EQ(fixture("analog_outputs_two.txt"), g.ClipboardText());
   });
@@ -330,7 +330,7 @@ TEST(IoClipboard, EveryRowTheLastToo) {
     inst.config()->MaxDigitalInputs(2);
     inst.app()->DI(2)->DIAssignedFunction(3);
     DigitalInputsTable table(*inst.root, inst.gui, inst.io);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     EXPECT_EQ(fixture("digital_inputs_two.txt"), g.ClipboardText());
   });
@@ -348,7 +348,7 @@ TEST(AnalogInputs, EveryColumnShowsAndWritesBackItsOwnField) {
     inst.app()->AnalIn(2)->ScaleFac(4.75f);
     inst.app()->AnalIn(2)->Offset(0.5f);
     AnalogInputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     EXPECT_EQ((std::vector<std::string>{"2.5", "-1.25", "4.75", "0.5"}),
               (std::vector<std::string>{g.Text(1, 1), g.Text(1, 2), g.Text(2, 1), g.Text(2, 2)}));
@@ -372,7 +372,7 @@ TEST(DigitalInputs, EveryInputShowsAndWritesBackItsOwnFunction) {
     const std::uint8_t before[] = {2, 5, 3};
     for (std::int32_t r = 1; r <= 3; ++r) inst.app()->DI(r)->DIAssignedFunction(before[r - 1]);
     DigitalInputsTable table(*inst.root, inst.gui, inst.io);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     for (std::int32_t r = 1; r <= 3; ++r) EXPECT_EQ(before[r - 1], workbench::grid::EntryNumber(g.Text(r, 1))) << r;
     const std::int32_t chosen[] = {4, 1, 5};

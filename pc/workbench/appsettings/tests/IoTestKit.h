@@ -3,7 +3,7 @@
 // and the I/O point table belong to the thread that made them, so every layout starts clean.
 #include "ComboBoxTypeLib.h"
 #include "FormRecords.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "IInstrument.h"
 
 #include <cstdint>
@@ -56,7 +56,7 @@ struct Instrument {
 };
 
 // Column `col` of the data rows.
-inline std::vector<std::string> Column(const workbench::grid::GridEditor& g, std::int32_t col) {
+inline std::vector<std::string> Column(const workbench::grid::GridPresenter& g, std::int32_t col) {
   std::vector<std::string> out;
   for (std::int32_t r = 1; r < g.Rows(); ++r) out.push_back(g.Text(r, col));
   return out;
@@ -64,7 +64,7 @@ inline std::vector<std::string> Column(const workbench::grid::GridEditor& g, std
 
 // A click on the cell, the text box emptied, `keys` typed one by one through the column's filter,
 // then Enter.
-inline void TypeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
+inline void TypeInto(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col, const std::string& keys) {
   g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged("");
   g.Type(keys);
@@ -72,7 +72,7 @@ inline void TypeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int3
 }
 
 // A click on a list cell, the entry at `index` chosen, then Enter.
-inline void Choose(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
+inline void Choose(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col, std::int32_t index) {
   g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorListIndex(index);
   g.EditorKey('\r');

@@ -14,7 +14,7 @@
 #include <memory>
 
 using workbench::appsettings::LcdTable;
-using workbench::grid::GridEditor;
+using workbench::grid::GridPresenter;
 using workbench::grid::MouseButton;
 using iotest::Instrument;
 
@@ -36,7 +36,7 @@ struct Lcd {
   }
   Instrument inst;
   std::unique_ptr<LcdTable> table;
-  std::unique_ptr<GridEditor> g;
+  std::unique_ptr<GridPresenter> g;
   ComRef<CAALUItable> rec(int r) const { return inst.app()->LUI(r); }
   void record(int r, std::int32_t param, std::uint8_t channel = 0, std::int16_t peak = 0, std::uint8_t line = 1) {
     const auto x = rec(r);
@@ -46,9 +46,9 @@ struct Lcd {
     x->PeakNr(peak);
     x->Line(line);
   }
-  GridEditor& load() {
+  GridPresenter& load() {
     table = std::make_unique<LcdTable>(*inst.root, inst.gui);
-    g = std::make_unique<GridEditor>(*table);
+    g = std::make_unique<GridPresenter>(*table);
     table->ShowProperties();
     g->Load();
     inst.forgetModified(FormKind::AppLUI);
@@ -71,7 +71,7 @@ TEST(LcdTable, RowsCloseUpAndWriteBackMarksTheRest) {
       SCOPED_TRACE(c.records.size());
       Lcd t;
       for (int r : c.records) t.record(r, 100 + r);
-      GridEditor& g = t.load();
+      GridPresenter& g = t.load();
       ASSERT_EQ(g.Rows() - 1, c.gridRows);
       g.GetLUI();
       EXPECT_EQ(t.inst.app()->LUITotalParams(), c.gridRows);
@@ -91,7 +91,7 @@ TEST(LcdTable, NewRowGrowsTheTableUpToThirty) {
   iotest::OnFreshThread([] {
     Lcd t;
     for (int r : upTo(29)) t.record(r, 102);
-    GridEditor& g = t.load();
+    GridPresenter& g = t.load();
     ASSERT_EQ(g.Rows(), 31);
     iotest::TypeInto(g, 30, LcdTable::kPeak, "2");
     EXPECT_EQ(g.Rows(), 31) << "no row 31";
@@ -104,7 +104,7 @@ TEST(LcdTable, NoneStoresZeroAndTheRowIsGoneNextTime) {
     Lcd t;
     t.record(1, 102);
     t.record(2, 103);
-    GridEditor& g = t.load();
+    GridPresenter& g = t.load();
     iotest::Choose(g, 1, LcdTable::kParameter, 0);
     EXPECT_EQ(g.Text(1, LcdTable::kParameter), "0. None");
     g.GetLUI();
@@ -139,7 +139,7 @@ TEST(LcdTable, ShownRowsTakeTheirDefaults) {
       SCOPED_TRACE(c.param);
       Lcd t(kLcdIndexFirmware, c.installed);
       t.record(1, c.param, c.channel, c.peak);
-      GridEditor& g = t.load();
+      GridPresenter& g = t.load();
       EXPECT_EQ(g.Text(1, LcdTable::kChannel), c.wantChannelText);
       EXPECT_EQ(g.Text(1, LcdTable::kPeak), std::to_string(c.wantPeak)) << "the peak set in column 3 shows in column 4";
       // Into the record at once, without a write-back or a modified mark.
@@ -154,7 +154,7 @@ TEST(LcdTable, AnotherParameterLeavesChannelAndPeakAndTheEditorFollows) {
   iotest::OnFreshThread([] {
     Lcd t;
     t.record(1, 12004, 5, 3);
-    GridEditor& g = t.load();
+    GridPresenter& g = t.load();
     EXPECT_EQ(g.Text(1, LcdTable::kChannel), "5. Stream 5");
     const auto& entries = t.table->Catalogue().Entries();
     const auto at102 = std::find(entries.begin(), entries.end(), "102. Actual Instrument State") - entries.begin();
@@ -184,7 +184,7 @@ TEST(LcdTable, CellConversionsAndKeys) {
       SCOPED_TRACE(std::string(c.peak) + " / " + c.line);
       Lcd t;
       t.record(1, 102);
-      GridEditor& g = t.load();
+      GridPresenter& g = t.load();
       iotest::TypeInto(g, 1, LcdTable::kPeak, c.peak);
       EXPECT_EQ(g.Text(1, LcdTable::kPeak), c.peakShown);
       iotest::TypeInto(g, 1, LcdTable::kLast, c.line);
@@ -200,7 +200,7 @@ TEST(LcdTable, OnlyAChangedActiveTickMarksModified) {
   iotest::OnFreshThread([] {
     Lcd t;
     t.record(1, 102);
-    GridEditor& g = t.load();
+    GridPresenter& g = t.load();
     g.SetCurrentCell(1, LcdTable::kPeak);  // leaves the first cell, "Active"
     t.inst.forgetModified(FormKind::AppLUI);
     g.SetCurrentCell(1, LcdTable::kChannel);
@@ -230,7 +230,7 @@ TEST(LcdTable, LastColumnFollowsTheFirmware) {
       SCOPED_TRACE(c.caption);
       Lcd t(c.firmware);
       t.record(1, 102, 0, 0, 3);
-      GridEditor& g = t.load();
+      GridPresenter& g = t.load();
       const workbench::grid::Column& last = g.Columns().at(LcdTable::kLast);
       EXPECT_EQ(last.caption, c.caption);
       EXPECT_EQ(last.widthTwips, c.width);
@@ -246,7 +246,7 @@ TEST(LcdTable, ScrollableFlipsWithoutLineIndexFirmware) {
   iotest::OnFreshThread([] {
     Lcd t(kOlderFirmware);
     t.record(1, 102, 0, 0, 3);
-    GridEditor& g = t.load();
+    GridPresenter& g = t.load();
     g.MouseDown(MouseButton::Left, 1, LcdTable::kLast);
     g.SetCurrentCell(1, LcdTable::kPeak);
     EXPECT_TRUE(t.rec(1)->Scrollable());
@@ -261,7 +261,7 @@ TEST(LcdTable, ParameterMissingFromTheCatalogueIsKeptUntilEdited) {
     Lcd t;
     t.record(1, 2378);
     t.record(2, 2378);
-    GridEditor& g = t.load();
+    GridPresenter& g = t.load();
     EXPECT_EQ(g.Text(1, LcdTable::kParameter), "");
     iotest::Choose(g, 2, LcdTable::kParameter, 1);
     g.GetLUI();
@@ -306,7 +306,7 @@ TEST(LcdTable, DeleteLineBlanksTheRecordAndPasteLineCopiesIt) {
     t.record(1, 102, 0, 0, 2);
     t.record(2, 103, 0, 0, 3);
     t.record(3, 104, 0, 0, 4);
-    GridEditor& g = t.load();
+    GridPresenter& g = t.load();
     g.MouseDown(MouseButton::Right, 1, LcdTable::kParameter);
     g.CopyLine();
     g.MouseDown(MouseButton::Right, 3, LcdTable::kParameter);
@@ -332,7 +332,7 @@ TEST(LcdTable, EveryColumnShowsAndWritesBackItsOwnField) {
     t.record(1, 12004, 5, 3, 2);
     t.record(2, 1375, 2, 4, 5);
     t.rec(2)->Enabled(false);
-    GridEditor& g = t.load();
+    GridPresenter& g = t.load();
     EXPECT_TRUE(g.Checked(1, LcdTable::kActive));
     EXPECT_FALSE(g.Checked(2, LcdTable::kActive));
     const std::vector<std::vector<std::string>> shown{{"12004", "5. Stream 5", "3", "2"},

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using workbench::appsettings::TimedRelaysTable;
-using workbench::grid::GridEditor;
+using workbench::grid::GridPresenter;
 using workbench::grid::MouseButton;
 using iotest::Instrument;
 using iotest::Layout;
@@ -22,7 +22,7 @@ enum RelayCol : std::int32_t { kEventCol = 1, kDelayCol, kRelayCol, kStateCol };
 struct Relays {
   Instrument inst;
   TimedRelaysTable table{*inst.root, inst.gui, inst.io};
-  GridEditor g{table};
+  GridPresenter g{table};
   ComRef<CAATXEvents> rec(std::int32_t r) const { return inst.app()->TX(r); }
   void event(std::int32_t r, std::int16_t id, std::int16_t delay = 30) {
     rec(r)->EventID(id);

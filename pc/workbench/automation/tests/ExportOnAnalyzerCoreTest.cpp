@@ -28,7 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using workbench::automation::ExportKind;
-using workbench::automation::ExportServiceForm;
+using workbench::automation::ExportServicePresenter;
 
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> out;
@@ -41,7 +41,7 @@ std::vector<std::string> filesIn(const std::string& dir) {
 }
 
 // Presses the test button and lets the window's 50 ms timer run in real time until the polling ends.
-std::string pressAndPoll(ExportServiceForm& form, frametest::FakeTimerClock& clock) {
+std::string pressAndPoll(ExportServicePresenter& form, frametest::FakeTimerClock& clock) {
   form.PressTest();
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (form.Polling() && std::chrono::steady_clock::now() < deadline) {
@@ -92,7 +92,7 @@ TEST(ExportWindowsOnAnalyzerCore, TestButtonsExportAndShowTheResult) {
     frametest::RecordingMessages messages;
     frametest::FakeTimerClock clock;
 
-    ExportServiceForm ftp(ExportKind::FTP, {*instrument, messages, workbench::automation::InstrumentExportLink(*instrument, ExportKind::FTP),
+    ExportServicePresenter ftp(ExportKind::FTP, {*instrument, messages, workbench::automation::InstrumentExportLink(*instrument, ExportKind::FTP),
                                             clock.factory()});
     ftp.SetLUI();
     ASSERT_TRUE(ftp.Controls().controlEnabled);
@@ -127,7 +127,7 @@ TEST(ExportWindowsOnAnalyzerCore, TestButtonsExportAndShowTheResult) {
     EXPECT_TRUE(std::regex_match(sorted[2], std::regex("SampRslt_000[1-3]\\.txt"))) << sorted[2];
     EXPECT_TRUE(messages.shown.empty());
 
-    ExportServiceForm usb(ExportKind::USB, {*instrument, messages, workbench::automation::InstrumentExportLink(*instrument, ExportKind::USB),
+    ExportServicePresenter usb(ExportKind::USB, {*instrument, messages, workbench::automation::InstrumentExportLink(*instrument, ExportKind::USB),
                                             clock.factory()});
     usb.SetLUI();
     auto& u = usb.Controls();

@@ -14,7 +14,7 @@
 #include <memory>
 
 using workbench::automation::ExportKind;
-using workbench::automation::ExportServiceForm;
+using workbench::automation::ExportServicePresenter;
 using workbench::MsgIcon;
 
 namespace {
@@ -33,9 +33,9 @@ class ExportForm : public ::testing::Test {
   void firmware(double number) { root_->DConfig()->InstrInfo()->MPUFirmware(number); }
   ComRef<CFTPClient> ftp() { return root_->DFTPClient(); }
   ComRef<CUSBClient> usb() { return root_->DUSBClient(); }
-  std::unique_ptr<ExportServiceForm> open(ExportKind kind) {
-    auto w = std::make_unique<ExportServiceForm>(
-        kind, ExportServiceForm::Places{*root_, messages_, analyser_.link(), clock_.factory()});
+  std::unique_ptr<ExportServicePresenter> open(ExportKind kind) {
+    auto w = std::make_unique<ExportServicePresenter>(
+        kind, ExportServicePresenter::Places{*root_, messages_, analyser_.link(), clock_.factory()});
     w->SetLUI();
     return w;
   }
@@ -433,8 +433,8 @@ TEST_F(ExportForm, APressAgainRestartsTheIdleCount) {
 TEST_F(ExportForm, NotConnectedInstrumentCallsFailOnTheRealFronts) {
   root_->DAppStatus()->GCConnected(false);
   for (ExportKind kind : {ExportKind::FTP, ExportKind::USB}) {
-    auto w = std::make_unique<ExportServiceForm>(
-        kind, ExportServiceForm::Places{*root_, messages_, workbench::automation::InstrumentExportLink(*root_, kind),
+    auto w = std::make_unique<ExportServicePresenter>(
+        kind, ExportServicePresenter::Places{*root_, messages_, workbench::automation::InstrumentExportLink(*root_, kind),
                                         clock_.factory()});
     w->SetLUI();
     w->PressTest();

@@ -3,7 +3,7 @@
 // values (--window site), for the tests under Xvfb. Prints "shown" once the window is up and runs
 // until ended.
 #include "AutomationWindows.h"
-#include "ExportServiceWindow.h"
+#include "ExportServiceEditor.h"
 #include "ExportTestKit.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
   workbench::ChildWindows& windows = registry.windows();
   exporttest::ScriptedAnalyser analyser;
-  std::unique_ptr<workbench::automation::QtExportServiceWindow> ftpWindow;
+  std::unique_ptr<workbench::automation::ExportServiceEditor> ftpWindow;
   main.resize(1020, 700);
   main.move(0, 0);
   main.show();
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     ftp->FileNameFormat(1);
     ftp->MaxFiles(3);
     // The analyser's answers: the transfer idle and "Success"; the window shown on its own.
-    ftpWindow = std::make_unique<workbench::automation::QtExportServiceWindow>(
-        workbench::automation::ExportKind::FTP, workbench::automation::QtExportServiceWindow::Places{
+    ftpWindow = std::make_unique<workbench::automation::ExportServiceEditor>(
+        workbench::automation::ExportKind::FTP, workbench::automation::ExportServiceEditor::Places{
                                          *root, gui, messages, analyser.link(), workbench::QtTimerFactory(), {}});
     ftpWindow->Show();
     ftpWindow->widget()->move(0, 0);

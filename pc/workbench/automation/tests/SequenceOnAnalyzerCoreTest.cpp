@@ -80,7 +80,7 @@ TEST_F(SequenceOnAnalyzerCore, SlotNamesFromTheInstrumentAndTheSequenceDownAndUp
 
   // The sequence typed into the window: two lines with replicates (no other goes to the analyser),
   // the first on slot 3.
-  workbench::grid::GridEditor& a = w.GridA();
+  workbench::grid::GridPresenter& a = w.GridA();
   seqtest::chooseIn(a, 1, 1, 1);
   seqtest::typeInto(a, 1, 2, "2");
   seqtest::typeInto(a, 1, 4, "3");

@@ -65,7 +65,7 @@ TEST_F(SequencePages, HomePositionRules) {
 TEST_F(SequencePages, BlockBoxesAreWrittenOnlyWithinTheirRanges) {
   struct Case {
     const char* name;
-    std::function<void(BlockPage&)> type;
+    std::function<void(BlockPageControls&)> type;
     std::function<std::int64_t(const CAutomationVCProp&)> field;
     std::int64_t stored;
   };
@@ -74,17 +74,17 @@ TEST_F(SequencePages, BlockBoxesAreWrittenOnlyWithinTheirRanges) {
   auto days = [](const CAutomationVCProp& p) -> std::int64_t { return p.CalOnceEveryDays(); };
   auto runs = [](const CAutomationVCProp& p) -> std::int64_t { return p.OnRunsPerformed(); };
   const Case cases[] = {
-      {"hour 24", [](BlockPage& b) { b.hour = "24"; }, hour, 24},
-      {"hour 0", [](BlockPage& b) { b.hour = "0"; }, hour, 0},
-      {"hour 25", [](BlockPage& b) { b.hour = "25"; }, hour, 7},
-      {"hour -1", [](BlockPage& b) { b.hour = "-1"; }, hour, 7},
-      {"hour text", [](BlockPage& b) { b.hour = "six"; }, hour, 7},
-      {"minute 60", [](BlockPage& b) { b.minute = "60"; }, minute, 60},
-      {"minute 61", [](BlockPage& b) { b.minute = "61"; }, minute, 8},
-      {"days 365", [](BlockPage& b) { b.days = "365"; }, days, 365},
-      {"days 366", [](BlockPage& b) { b.days = "366"; }, days, 9},
-      {"runs 5", [](BlockPage& b) { b.runs = "5"; }, runs, 5},
-      {"runs text", [](BlockPage& b) { b.runs = "x"; }, runs, 11},
+      {"hour 24", [](BlockPageControls& b) { b.hour = "24"; }, hour, 24},
+      {"hour 0", [](BlockPageControls& b) { b.hour = "0"; }, hour, 0},
+      {"hour 25", [](BlockPageControls& b) { b.hour = "25"; }, hour, 7},
+      {"hour -1", [](BlockPageControls& b) { b.hour = "-1"; }, hour, 7},
+      {"hour text", [](BlockPageControls& b) { b.hour = "six"; }, hour, 7},
+      {"minute 60", [](BlockPageControls& b) { b.minute = "60"; }, minute, 60},
+      {"minute 61", [](BlockPageControls& b) { b.minute = "61"; }, minute, 8},
+      {"days 365", [](BlockPageControls& b) { b.days = "365"; }, days, 365},
+      {"days 366", [](BlockPageControls& b) { b.days = "366"; }, days, 9},
+      {"runs 5", [](BlockPageControls& b) { b.runs = "5"; }, runs, 5},
+      {"runs text", [](BlockPageControls& b) { b.runs = "x"; }, runs, 11},
   };
   SequenceEditor& w = load();
   for (const Case& c : cases) {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 using namespace seqtest;
-using workbench::grid::GridEditor;
+using workbench::grid::GridPresenter;
 using workbench::grid::MouseButton;
 
 namespace {
@@ -30,7 +30,7 @@ TEST_F(SequenceGrids, LinesInUseFillConsecutiveRowsAndArePackedOnWriteBack) {
   setMain(2, 2, 4, 5, 6, 30, 3);
   setMain(99, 0, 9, 9, 9, 9, 9);  // not in use: no run type
   SequenceEditor& w = load();
-  GridEditor& a = w.GridA();
+  GridPresenter& a = w.GridA();
   ASSERT_EQ(4, a.Rows());  // header, two lines, the new row
   EXPECT_EQ((std::vector<std::string>{"1", "1. Analysis", "2", "0", "3", "1.5", "1.Gas A"}), rowTexts(a, 1));
   EXPECT_EQ((std::vector<std::string>{"2", "2. Calibration", "4", "5", "6", "30", "3.Gas C"}), rowTexts(a, 2));
@@ -95,7 +95,7 @@ TEST_F(SequenceGrids, ValuesTheListsCannotShowAreMendedAsTheyAreShown) {
   setBlock(calib(0), 1, 2, 1, 0, 9, 2);  // a calibration type beyond the list
   services.instrument[4] = "-- empty --";
   SequenceEditor& w = load();
-  GridEditor& a = w.GridA();
+  GridPresenter& a = w.GridA();
   EXPECT_EQ("", a.Text(1, 1));
   EXPECT_EQ(0, main(0)->RunType());
   EXPECT_EQ("", a.Text(1, 6));
@@ -165,7 +165,7 @@ TEST_F(SequenceGrids, CellWritesFollowTheRulesOfEachTable) {
     setBlock(f.verf(0), 2, 3, 4, 5, 0, 0);
     setBlock(f.calib(0), 2, 3, 4, 5, 1, 0);
     SequenceEditor& w = f.load();
-    GridEditor& g = w.Grid(c.grid);
+    GridPresenter& g = w.Grid(c.grid);
     typeInto(g, 1, c.col, c.typed);
     EXPECT_EQ(c.stored, c.field(f));
     EXPECT_EQ(c.shown, g.Text(1, c.col));
@@ -253,7 +253,7 @@ TEST_F(SequenceGrids, GostModeIsAFixedBlockOfFiveLines) {
   setBlock(calib(6), 2, 2, 2, 2, 2, 2);
   SequenceEditor& w = load();
   w.CalibrationChangedInGOST(true);
-  GridEditor& c = w.GridC();
+  GridPresenter& c = w.GridC();
   ASSERT_EQ(7, c.Rows());  // header, five lines, the new row
   const std::int16_t types[] = {1, 2, 2, 3, 3};
   for (std::int32_t i = 0; i < 5; ++i) {
@@ -344,7 +344,7 @@ TEST_F(SequenceGrids, GostModeAtLoadNeedsTheFirmwareAndTheMethod) {
 TEST_F(SequenceGrids, EnterInTheNewRowMakesItALineAndMovesToItsFirstColumn) {
   setMain(0, 1, 1, 0, 1, 0, 0);
   SequenceEditor& w = load();
-  GridEditor& a = w.GridA();
+  GridPresenter& a = w.GridA();
   ASSERT_EQ(3, a.Rows());
   typeInto(a, 2, 3, "2");
   EXPECT_EQ("2", a.Text(2, 0));
@@ -388,7 +388,7 @@ TEST_F(SequenceGrids, InsertLineStopsAtTheLimitAndAnInsertedEmptyLineIsWrittenBy
       setBlock(f.calib(i), 1, 2, 2, 0, 1, 0);
     }
     SequenceEditor& w = f.load();
-    GridEditor& g = w.Grid(c.grid);
+    GridPresenter& g = w.Grid(c.grid);
     const std::int32_t rows = g.Rows();
     w.SelectTab(c.tab);
     g.MouseDown(MouseButton::Right, 1, 2);
@@ -454,7 +454,7 @@ TEST_F(SequenceGrids, DeleteLineOnTheNewRowRemovesNothing) {
   setMain(0, 1, 1, 0, 1, 0, 0);
   setMain(1, 1, 2, 0, 2, 0, 0);
   SequenceEditor& w = load();
-  GridEditor& a = w.GridA();
+  GridPresenter& a = w.GridA();
   a.MouseDown(MouseButton::Right, 3, 2);
   services.modified = false;
   w.DeleteLine();
@@ -514,7 +514,7 @@ TEST_F(SequenceGrids, WhileARunIsInProgressNoEditorOpensButDeleteLineActs) {
   setMain(1, 1, 2, 0, 1, 0, 0);
   SequenceEditor& w = load();
   services.running = true;
-  GridEditor& a = w.GridA();
+  GridPresenter& a = w.GridA();
   a.MouseDown(MouseButton::Left, 1, 2);
   EXPECT_FALSE(a.EditorVisible());
   a.GridKey('\r');
@@ -595,7 +595,7 @@ TEST_F(SequenceGrids, EveryColumnShowsAndWritesBackItsOwnField) {
   };
   SequenceEditor& w = load();
   for (const Table& t : tablesShown) {
-    GridEditor& g = w.Grid(t.grid);
+    GridPresenter& g = w.Grid(t.grid);
     ASSERT_EQ(static_cast<std::int32_t>(t.cells.size()) + 1, g.Cols()) << t.grid;
     for (const Cell& c : t.cells) {
       SCOPED_TRACE(::testing::Message() << t.grid << " column " << c.col);

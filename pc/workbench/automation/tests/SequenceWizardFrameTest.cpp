@@ -29,7 +29,7 @@ struct WizardThroughFrame : ::testing::Test {
   ComRef<IInstrument> root = createObject<IInstrument>();
   SequenceTables t = workbench::automation::SequenceTablesOf(*root);
   frametest::FakeInstrument instrument;
-  frametest::QuietFrameView view;
+  frametest::QuietFramePort view;
   frametest::FakeCommands rest;
   workbench::CommandRouter commands{rest};
   frametest::RecordingMessages messages;
@@ -37,7 +37,7 @@ struct WizardThroughFrame : ::testing::Test {
   std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
   workbench::ChildWindows windows{gui,
                                   [this](FormKind kind) { return std::make_shared<workbench::StubWindow>(kind, log); },
-                                  [this] { return std::make_shared<workbench::StubChannelWindow>(gui, log); }};
+                                  [this] { return std::make_shared<workbench::StubChannelEditor>(gui, log); }};
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;
@@ -51,7 +51,7 @@ struct WizardThroughFrame : ::testing::Test {
   int dialogs = 0;
   workbench::automation::WithSequenceWizard wizards{others, *root, [this] {
                                                       ++dialogs;
-                                                      workbench::automation::SeqWizardDialog dialog(*root, messages);
+                                                      workbench::automation::SeqWizardPresenter dialog(*root, messages);
                                                       dialog.InitWizard();
                                                       dialog.Controls().unknownStreamsIndex = 2;
                                                       if (answer)

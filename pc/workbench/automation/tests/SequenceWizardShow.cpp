@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   root->DConfig()->SamplerMaxStreams(8);
   root->DMethCalib()->TotalCalibLevels(3);
   frametest::RecordingMessages messages;
-  workbench::automation::SeqWizardDialog dialog(*root, messages);
+  workbench::automation::SeqWizardPresenter dialog(*root, messages);
   dialog.InitWizard();
   workbench::automation::SequenceWizardView view(dialog, nullptr);
   view.move(0, 0);

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 using namespace seqtest;
-using workbench::automation::SeqWizardDialog;
+using workbench::automation::SeqWizardPresenter;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -34,7 +34,7 @@ class SeqWizard : public ::testing::Test {
   ComRef<IInstrument> root_ = createObject<IInstrument>();
   SequenceTables t_ = SequenceTablesOf(*root_);
   frametest::RecordingMessages messages_;
-  SeqWizardDialog dialog_{*root_, messages_};
+  SeqWizardPresenter dialog_{*root_, messages_};
 
   void SetUp() override { configure(2, 8, 3); }
   void configure(std::int16_t autoSampler, std::int16_t streams, std::int16_t levels) {

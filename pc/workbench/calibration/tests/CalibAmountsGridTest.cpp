@@ -10,13 +10,13 @@
 #include <sstream>
 
 using namespace calibtest;
-using workbench::grid::GridEditor;
+using workbench::grid::GridPresenter;
 using workbench::grid::MouseButton;
 using workbench::calibration::CalibAmountsGrid;
 
 namespace {
 
-std::vector<std::string> header(const GridEditor& g) {
+std::vector<std::string> header(const GridPresenter& g) {
   std::vector<std::string> out;
   for (std::int32_t c = 0; c < g.Cols(); ++c) out.push_back(g.Text(0, c));
   return out;
@@ -30,7 +30,7 @@ struct AmountsGrid : ::testing::Test {
   frametest::UserLocale locale{"C"};
   GridsKit kit;
   std::unique_ptr<CalibAmountsGrid> table;
-  GridEditor& load() {
+  GridPresenter& load() {
     table = std::make_unique<CalibAmountsGrid>(kit.ports());
     table->Load();
     return table->Grid();
@@ -62,7 +62,7 @@ TEST(CalibAmountsColumns, ByTheLevelsAtLoad) {
 TEST_F(AmountsGrid, FillShowsEachDefinedPeakWithItsAmountsAndAnEmptyRowBelow) {
   kit.putPeaks({1, 2});
   kit.peak(2).LevelField(2.3344);
-  GridEditor& g = load();
+  GridPresenter& g = load();
   ASSERT_EQ(4, g.Rows());
   EXPECT_EQ("1", g.Text(1, 0));
   EXPECT_EQ("P1", g.Text(1, 1));
@@ -77,7 +77,7 @@ TEST_F(AmountsGrid, FillShowsEachDefinedPeakWithItsAmountsAndAnEmptyRowBelow) {
 }
 
 TEST_F(AmountsGrid, NoPeakShowsTheHeaderAndOneEmptyRowAndCopiesTheHeaderAlone) {
-  GridEditor& g = load();
+  GridPresenter& g = load();
   EXPECT_EQ(2, g.Rows());
   EXPECT_EQ("#\tPeak Name\tLevel 1\tLevel 2\tLevel 3\tLevel 4\tLevel 5\tLevel 6\tLevel 7\tLevel 8 Rw\t\n",
             g.ClipboardText());
@@ -95,7 +95,7 @@ TEST(CalibAmountsClipboard, TwoPeaksAndOneLevelByteForByte) {
 // Twenty-nine peaks fill every row: the last one is a peak row that Tab reaches and the clipboard takes.
 TEST_F(AmountsGrid, TwentyNinePeaksFillTheGridWithoutAnEmptyRow) {
   kit.putPeaks(1, 29);
-  GridEditor& g = load();
+  GridPresenter& g = load();
   ASSERT_EQ(30, g.Rows());
   EXPECT_EQ("29", g.Text(29, 0));
   EXPECT_EQ("P29", g.Text(29, 1));
@@ -114,7 +114,7 @@ TEST_F(AmountsGrid, TwentyNinePeaksFillTheGridWithoutAnEmptyRow) {
 // the row gets no number, no row follows it and the clipboard leaves it out.
 TEST_F(AmountsGrid, TwentyEightPeaksKeepTheEmptyRowAtTheLimit) {
   kit.putPeaks(1, 28);
-  GridEditor& g = load();
+  GridPresenter& g = load();
   ASSERT_EQ(30, g.Rows());
   typeInto(g, 29, 3, "4.5");
   EXPECT_EQ(4.5, kit.peak(29).Level2());
@@ -129,7 +129,7 @@ TEST_F(AmountsGrid, TwentyEightPeaksKeepTheEmptyRowAtTheLimit) {
 
 TEST_F(AmountsGrid, LeavingACellOfTheEmptyRowNumbersItAndAppendsANewOne) {
   kit.putPeaks({1, 2});
-  GridEditor& g = load();
+  GridPresenter& g = load();
   typeInto(g, 3, 2, "7");
   EXPECT_EQ(7.0, kit.peak(3).Level1());
   EXPECT_EQ("3", g.Text(3, 0));
@@ -145,7 +145,7 @@ TEST_F(AmountsGrid, LeavingACellOfTheEmptyRowNumbersItAndAppendsANewOne) {
 // Row k of a peak table with a gap is the k-th defined peak, and its amounts go back to that peak.
 TEST_F(AmountsGrid, AGapInThePeakTableSendsNoAmountToAnotherPeak) {
   kit.putPeaks({1, 3, 6});
-  GridEditor& g = load();
+  GridPresenter& g = load();
   EXPECT_EQ("P3", g.Text(2, 1));
   typeInto(g, 2, 2, "9");
   EXPECT_EQ(9.0, kit.peak(3).Level1());
@@ -164,7 +164,7 @@ TEST_F(AmountsGrid, AGapInThePeakTableSendsNoAmountToAnotherPeak) {
 // What a level cell takes from the keyboard and how its text is read back.
 TEST_F(AmountsGrid, LevelCellsTakeDigitsAndEitherDecimalSeparator) {
   kit.putPeaks({1});
-  GridEditor& g = load();
+  GridPresenter& g = load();
   struct Case {
     const char* keys;
     double stored;
@@ -207,7 +207,7 @@ TEST(CalibAmountsLocale, ACommaUnderAGermanLocaleIsTheDecimalSeparatorToo) {
 
 TEST_F(AmountsGrid, EnterAndTabCommitAndMoveAndTheEmptyRowIsNotEntered) {
   kit.putPeaks({1, 2});
-  GridEditor& g = load();
+  GridPresenter& g = load();
   g.MouseDown(MouseButton::Left, 1, 9);
   g.Type("6\t");
   EXPECT_EQ(6.0, kit.peak(1).LevelField());
@@ -226,7 +226,7 @@ TEST_F(AmountsGrid, EnterAndTabCommitAndMoveAndTheEmptyRowIsNotEntered) {
 // user cannot change it.
 TEST_F(AmountsGrid, LeavingANameCellWritesTheTrimmedNameWithoutMarking) {
   kit.putPeaks({1, 2});
-  GridEditor& g = load();
+  GridPresenter& g = load();
   g.SetText(1, 1, std::string("  Meth\0ane  ", 12));
   g.SetCurrentCell(1, 1);
   EXPECT_EQ("P1", kit.peak(1).PkName());
@@ -237,7 +237,7 @@ TEST_F(AmountsGrid, LeavingANameCellWritesTheTrimmedNameWithoutMarking) {
 
 TEST_F(AmountsGrid, TheWriteBackTakesEveryRowButNeverTheNameColumn) {
   kit.putPeaks({1, 2});
-  GridEditor& g = load();
+  GridPresenter& g = load();
   g.SetText(2, 1, "Other");
   g.SetText(2, 2, "3.25");
   g.SetText(3, 9, "4");
@@ -251,7 +251,7 @@ TEST_F(AmountsGrid, TheWriteBackTakesEveryRowButNeverTheNameColumn) {
 // when its cell is left and the popup still comes.
 TEST_F(AmountsGrid, ARunBlocksEditingButNotTheCommitOrThePopup) {
   kit.putPeaks({1, 2});
-  GridEditor& g = load();
+  GridPresenter& g = load();
   g.MouseDown(MouseButton::Left, 1, 2);
   g.EditorTextChanged("5");
   kit.root->DAppStatus()->RunningSingleRun(true);
@@ -270,7 +270,7 @@ TEST_F(AmountsGrid, ARunBlocksEditingButNotTheCommitOrThePopup) {
 
 TEST_F(AmountsGrid, ClosingWhileEditingStoresTheCell) {
   kit.putPeaks({1});
-  GridEditor& g = load();
+  GridPresenter& g = load();
   g.MouseDown(MouseButton::Left, 1, 3);
   g.EditorTextChanged("2,75");
   table->Unload();
@@ -282,7 +282,7 @@ TEST_F(AmountsGrid, ClosingWhileEditingStoresTheCell) {
 TEST_F(AmountsGrid, AChannelChangeStoresUnderTheOldChannelFirst) {
   kit.putPeaks({1});
   kit.putPeaks({1, 2}, 3);
-  GridEditor& g = load();
+  GridPresenter& g = load();
   g.MouseDown(MouseButton::Left, 1, 2);
   g.EditorTextChanged("9");
   table->GetLUI();

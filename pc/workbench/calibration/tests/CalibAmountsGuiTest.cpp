@@ -129,7 +129,7 @@ TEST(CalibResultsGui, HeadingsAboveAndRowNumbersBesideTheLevelColumns) {
   points.TotalCalibPoints(2);
   calibration::CalibResultsGrid results(*kit.root);
   calibration::CalibResultsTable table(results);
-  grid::GridEditor core(table);
+  grid::GridPresenter core(table);
   QWidget parent;
   grid::GridView view(core, &parent);
   results.FillResultsGrid(1, 2);  // three levels: Rw in column 4

@@ -3,7 +3,7 @@
 // channel 2, calibration points of a peak, and the user's typing into a cell of the amounts grid.
 #include "CalibAmountsGrid.h"
 #include "FormRecords.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "IInstrument.h"
 
 #include <string>
@@ -44,7 +44,7 @@ struct GridsKit {
 };
 
 // A click on a cell, its text replaced by typing `keys` through the column's filter, then Enter.
-inline void typeInto(workbench::grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& keys) {
+inline void typeInto(workbench::grid::GridPresenter& g, std::int32_t row, std::int32_t col, const std::string& keys) {
   g.MouseDown(workbench::grid::MouseButton::Left, row, col);
   g.EditorTextChanged("");
   g.Type(keys);

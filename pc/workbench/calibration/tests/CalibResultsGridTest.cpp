@@ -2,7 +2,7 @@
 // field-calibration points in the column after the last configured level, and the points a fill
 // leaves out.
 #include "CalibResultsGrid.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "IInstrument.h"
 #include "UserLocale.h"
 
@@ -150,7 +150,7 @@ TEST(CalibResultsGrid, TheGridCoreShowsAndCopiesEveryRow) {
   ResultsKit kit;
   kit.put({{1, 1, 2}, {1, 3, 4}});
   workbench::calibration::CalibResultsTable table(kit.grid);
-  workbench::grid::GridEditor g(table);
+  workbench::grid::GridPresenter g(table);
   kit.grid.FillResultsGrid(kPeak, 0);
   g.SetLUI();
   EXPECT_EQ("Sample\tLevel 1 Area (Amount)\t\n1\t1.000000 (2.000000)\t\n2\t3.000000 (4.000000)\t\n",

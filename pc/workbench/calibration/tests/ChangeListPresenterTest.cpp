@@ -21,7 +21,7 @@ using frametest::RecordingMessages;
 using workbench::calibration::ChangeListPresenter;
 using Texts = std::vector<std::string>;
 
-struct HelpView : frametest::QuietFrameView {
+struct HelpView : frametest::QuietFramePort {
   void SetHelp(const std::string& file, std::int32_t topic) override {
     help.push_back(file + " " + std::to_string(topic));
   }

@@ -17,7 +17,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   frametest::RecordingMessages messages;
-  frametest::QuietFrameView view;
+  frametest::QuietFramePort view;
   const auto list = SingletonManager::GetCalibChangeList();
   list->IList_SetListItemIDControl(IList::kCallerGivesID);
   calibtest::Mark(*list, calibtest::Point(1, 3, 0, 1, 10234.5, 0.25));

@@ -29,7 +29,7 @@ using workbench::calibration::ChangeListPresenter;
 struct RemovalDialog : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
   frametest::RecordingMessages messages;
-  frametest::QuietFrameView view;
+  frametest::QuietFramePort view;
   std::shared_ptr<CCalibChangeList> list;
   std::unique_ptr<QWidget> mainWindow = std::make_unique<QWidget>();
 

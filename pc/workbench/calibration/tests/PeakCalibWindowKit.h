@@ -20,7 +20,7 @@ struct WindowKit {
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   frametest::RecordingInputBox input;
-  frametest::QuietFrameView view;
+  frametest::QuietFramePort view;
   std::vector<bool> gost;
   explicit WindowKit(std::int32_t runMode) {
     root->DConfig()->InstrInfo()->MPUFirmware(4.03312);  // every calibration feature

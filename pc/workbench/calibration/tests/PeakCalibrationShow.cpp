@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   frametest::RecordingInputBox input;
-  frametest::QuietFrameView view;
+  frametest::QuietFramePort view;
   workbench::calibration::PeakCalibrationEditor window(
       {*root, gui, messages, input, view, nullptr, "", nullptr, nullptr, nullptr, nullptr});
   workbench::calibration::PeakCalibrationWidget* widget = window.Widget();

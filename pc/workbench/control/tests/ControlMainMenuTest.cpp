@@ -230,7 +230,7 @@ TEST(ControlMainMenu, OutOfRangeChangesNothingAndLogsOneLine) {
 }
 
 // Records the entries the window was asked to show.
-struct ItemsView : frametest::QuietFrameView {
+struct ItemsView : frametest::QuietFramePort {
   std::vector<std::vector<std::string>> applied;
   int whole = 0;
   void ApplyMenuState(const MenuState&) override { ++whole; }

@@ -30,7 +30,7 @@ static_assert(std::is_same_v<decltype(&MainFrame::InteractionRequestExecEvent),
                              void (MainFrame::*)(std::int32_t, std::int32_t, std::int32_t&)>);
 static_assert(std::is_same_v<decltype(&workbench::FrameCommands::ControlMainMenu),
                              void (workbench::FrameCommands::*)(bool)>);
-static_assert(std::is_same_v<decltype(&workbench::FrameView::MainAppCaption), void (workbench::FrameView::*)()>);
+static_assert(std::is_same_v<decltype(&workbench::FramePort::MainAppCaption), void (workbench::FramePort::*)()>);
 
 
 struct Uses {

@@ -50,7 +50,7 @@ struct DtDialogs : DialogPort {
   }
 };
 
-using DtView = frametest::QuietFrameView;
+using DtView = frametest::QuietFramePort;
 
 struct DtStarter : ProgramStarter {
   std::vector<std::pair<std::string, std::vector<std::string>>> started;
@@ -86,7 +86,7 @@ struct DataTransferFixture : ::testing::Test {
     paths.DataPath(tmp + "/Data/");
     files.Data(tmp + "/Data/current.kdat");
     // Only channel 1 has its chromatogram window.
-    gui.ChannelData(1, std::make_shared<StubChannelWindow>(gui, nullptr));
+    gui.ChannelData(1, std::make_shared<StubChannelEditor>(gui, nullptr));
   }
   void TearDown() override {
     std::error_code ec;

@@ -58,7 +58,7 @@ struct DocPages : PagePrinter {
   bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return true; }
 };
 
-struct DocView : frametest::QuietFrameView {
+struct DocView : frametest::QuietFramePort {
   CallLog log;
   explicit DocView(CallLog l) : log(std::move(l)) {}
   void MainAppCaption() override { log->push_back("MainAppCaption"); }
@@ -68,7 +68,7 @@ struct DocView : frametest::QuietFrameView {
 struct DocFrame : MainFrameDocuments {
   CallLog log;
   bool loading = false;
-  DocFrame(MainFrame& f, FrameView& v, CallLog l) : MainFrameDocuments(f, v), log(std::move(l)) {}
+  DocFrame(MainFrame& f, FramePort& v, CallLog l) : MainFrameDocuments(f, v), log(std::move(l)) {}
   bool IsLoading() const override { return loading || MainFrameDocuments::IsLoading(); }
   void SaveModifiedYesNo(DocumentKind kind, const std::string& title, bool clearFlag) override {
     log->push_back("SaveModified " + title + (clearFlag ? " True" : " False"));

@@ -25,7 +25,7 @@ namespace {
 using namespace workbench;
 using NwLog = std::vector<std::string>;
 
-using NwView = frametest::QuietFrameView;
+using NwView = frametest::QuietFramePort;
 
 struct NwHelp : HelpPort {
   void SetBusy(bool) override {}
@@ -62,7 +62,7 @@ struct NewWizardFixture : ::testing::Test {
   CAppStatusGUI gui;
   std::shared_ptr<NwLog> log = std::make_shared<NwLog>();
   ChildWindows windows{gui, [this](FormKind kind) { return std::make_shared<StubWindow>(kind, log); },
-                       [this] { return std::make_shared<StubChannelWindow>(gui, log); }};
+                       [this] { return std::make_shared<StubChannelEditor>(gui, log); }};
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;

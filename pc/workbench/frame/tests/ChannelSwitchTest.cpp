@@ -15,7 +15,7 @@ namespace {
 using namespace workbench;
 
 // Only the selector's text matters here.
-struct SwitchView : FrameView {
+struct SwitchView : FramePort {
   std::string channelText;
   void ApplyPlacement(const Placement&) override {}
   std::optional<ScreenArea> Screen() const override { return std::nullopt; }
@@ -33,9 +33,9 @@ struct SwitchView : FrameView {
 };
 
 // An editor that notes each member with the selected channel at the time: "frmMetPkTable.GetLUI@2".
-class ChannelEditor : public EditorWindow {
+class LoggingEditor : public EditorWindow {
  public:
-  ChannelEditor(FormKind kind, const frametest::FakeInstrument& instrument, std::vector<std::string>& log)
+  LoggingEditor(FormKind kind, const frametest::FakeInstrument& instrument, std::vector<std::string>& log)
       : EditorWindow(kind), instrument_(instrument), log_(log) {}
   void SetLUI() override { note("SetLUI"); }
   std::int32_t GetLUI() override {
@@ -66,8 +66,8 @@ struct ChannelSwitchFixture : ::testing::Test {
   CAppStatusGUI gui;
   std::vector<std::string> log;
   std::shared_ptr<std::vector<std::string>> chromLog = std::make_shared<std::vector<std::string>>();
-  ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<ChannelEditor>(k, instrument, log); },
-                       [this] { return std::make_shared<StubChannelWindow>(gui, chromLog); }};
+  ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<LoggingEditor>(k, instrument, log); },
+                       [this] { return std::make_shared<StubChannelEditor>(gui, chromLog); }};
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;
@@ -148,7 +148,7 @@ TEST_F(ChannelSwitchFixture, ClosedChromatogramWindowOfTheNewChannelIsShownEmpti
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gui.ChannelData(3, c.exists ? std::make_shared<StubChannelWindow>(gui, chromLog) : nullptr);
+    gui.ChannelData(3, c.exists ? std::make_shared<StubChannelEditor>(gui, chromLog) : nullptr);
     gui.Show().InstChanChrom(3, c.shown);
     chromLog->clear();
     choose(2, "3: C6+");
@@ -171,7 +171,7 @@ TEST_F(ChannelSwitchFixture, NothingWhileLoading) {
   instrument.appPath = "/nonexistent-wb116/";
   instrument.channels[2] = {true, "C6+"};
   instrument.selChan = 2;
-  gui.ChannelData(3, std::make_shared<StubChannelWindow>(gui, chromLog));
+  gui.ChannelData(3, std::make_shared<StubChannelEditor>(gui, chromLog));
   MainFrame loading{{instrument, loadingView, commands, messages, gui, windows, mainForm, files, settings}};
   loadingView.frame = &loading;
   windows.Load(FormKind::PkTable);

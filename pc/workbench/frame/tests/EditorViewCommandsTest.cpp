@@ -22,7 +22,7 @@ namespace {
 
 using namespace workbench;
 
-struct EvcView : FrameView {
+struct EvcView : FramePort {
   std::vector<std::string> calls;
   std::string helpFile;
   std::int32_t helpTopic = 0;
@@ -55,7 +55,7 @@ struct EvcHelp : HelpPort {
 };
 
 // Every kind made by `make`, the chromatogram windows by `channels`, through the registry.
-ChildWindows& StubKinds(WindowRegistry& registry, WindowFactory make, ChannelWindowFactory channels) {
+ChildWindows& StubKinds(WindowRegistry& registry, WindowFactory make, ChannelEditorFactory channels) {
   frametest::AddRemainingKinds(registry, std::move(make));
   registry.SetChannelWindows(std::move(channels));
   return registry.Windows();
@@ -73,7 +73,7 @@ struct EditorViewFixture : ::testing::Test {
   // The program's path: the registry makes every kind and gives it its help topic as it loads.
   WindowRegistry registry{gui, view, instrument};
   ChildWindows& windows = StubKinds(registry, [this](FormKind kind) { return std::make_shared<StubWindow>(kind, log); },
-                                    [this] { return std::make_shared<StubChannelWindow>(gui, log); });
+                                    [this] { return std::make_shared<StubChannelEditor>(gui, log); });
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;
@@ -130,7 +130,7 @@ TEST_F(EditorViewFixture, EachForwardedCommandCallsItsMemberWithTheZoomFactorsTy
       {"mnuPopupChannelDataUnzoom10", FormKind::InstChanChrom1, "frmChannelData.InstantZoom Double 0.1"},
       {"mnuPopupChannelDataUnzoom100", FormKind::InstChanChrom1, "frmChannelData.InstantZoom Double 0.01"},
   };
-  std::shared_ptr<ChannelWindow> chart = windows.MakeChannelWindow();
+  std::shared_ptr<ChannelEditor> chart = windows.MakeChannelWindow();
   gui.ChannelData(1, chart);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -194,7 +194,7 @@ TEST_F(EditorViewFixture, EachWindowPopsItsMenuAndAnswersEveryCommandOfIt) {
     EXPECT_EQ(std::vector<std::string>{"Popup " + c.second}, view.calls) << c.first;
   }
   // The chromatogram window of any channel.
-  std::shared_ptr<ChannelWindow> chart = windows.MakeChannelWindow();
+  std::shared_ptr<ChannelEditor> chart = windows.MakeChannelWindow();
   view.calls.clear();
   handlers.RightClick(*chart, 3);
   EXPECT_EQ(std::vector<std::string>{"Popup mnuPopupChannelData"}, view.calls);
@@ -220,7 +220,7 @@ TEST_F(EditorViewFixture, ACommandToAnEditorThatHasClosedDoesNothing) {
   EXPECT_EQ(std::vector<std::string>{"frmMetPkTable.PasteLine"}, takeLog());
 
   // A chromatogram window released by its channel's slot goes the same way.
-  std::shared_ptr<ChannelWindow> chart = windows.MakeChannelWindow();
+  std::shared_ptr<ChannelEditor> chart = windows.MakeChannelWindow();
   handlers.RightClick(*chart, 0);
   chart.reset();
   log->clear();

@@ -30,7 +30,7 @@ using frametest::FakeInstrument;
 using frametest::RecordingMessages;
 
 // Records each call with the frame's loading flag at the time.
-struct FakeView : FrameView {
+struct FakeView : FramePort {
   const MainFrame* frame = nullptr;
   std::vector<std::string> calls;
   std::vector<bool> loadingDuring;
@@ -93,7 +93,7 @@ struct MainFrameFixture : ::testing::Test {
                        },
                        [this] {
                          ++channelWindowsMade;
-                         return std::make_shared<StubChannelWindow>(gui, log);
+                         return std::make_shared<StubChannelEditor>(gui, log);
                        }};
   CFormProperties mainForm;
   CKeldaDFiles files;

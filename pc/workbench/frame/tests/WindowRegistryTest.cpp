@@ -17,7 +17,7 @@ namespace {
 
 using namespace workbench;
 
-struct HelpView : frametest::QuietFrameView {
+struct HelpView : frametest::QuietFramePort {
   std::string helpFile;
   std::int32_t topic = 0;
   void SetHelp(const std::string& file, std::int32_t t) override {

@@ -175,7 +175,7 @@ TEST(CalorificEditor, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn
     app.EMComp(i)->PkName("N" + std::to_string(i));
   }
   Window window(app);
-  grid::GridEditor& grid = window.w->Table().grid();
+  grid::GridPresenter& grid = window.w->Table().grid();
   ASSERT_EQ(grid.Rows(), 5);
   EXPECT_EQ(grid.Text(0, 12), "Comp.Type");
   EXPECT_EQ(grid.Text(2, 2), "2. N2");

@@ -82,7 +82,7 @@ struct Table {
     r->Hs_iso(10.0 * i);
     r->Hs_mol_iso(5.0 * i);
   }
-  grid::GridEditor& grid() { return table->grid(); }
+  grid::GridPresenter& grid() { return table->grid(); }
   std::int32_t col(ColKind k) const { return table->columns()[k]; }
   std::string text(std::int32_t row, ColKind k) { return grid().Text(row, col(k)); }
 };
@@ -491,7 +491,7 @@ TEST(ComponentTable, EveryColumnShowsAndWritesBackItsOwnMember) {
     r.CompType(1);
     r.Bj(37);
     t.table->SetLUI();
-    grid::GridEditor& g = t.grid();
+    grid::GridPresenter& g = t.grid();
     const auto column = [&](const std::string& caption) {
       for (std::int32_t col = 0; col < g.Cols(); ++col)
         if (g.Columns()[static_cast<std::size_t>(col)].caption == caption) return col;

@@ -107,7 +107,7 @@ TEST(NormEditor, ButtonSynchronisesWithTheComparisonsQuestion) {
 
 TEST(NormEditor, RightClickPopsTheLineMenuOnlyOnTheRowNumber) {
   NormFixture f;
-  grid::GridEditor& g = f.w->Table().grid();
+  grid::GridPresenter& g = f.w->Table().grid();
   g.MouseDown(grid::MouseButton::Right, 1, NormTable::kChannel);
   EXPECT_TRUE(f.popups.empty());
   g.MouseDown(grid::MouseButton::Right, 1, 0);
@@ -131,7 +131,7 @@ TEST(NormEditor, ClosingAsksOnceAndWritesBackOnlyOnAgreement) {
   for (const Case& c : {Case{{MsgAnswer::No}, false}, Case{{MsgAnswer::Yes, MsgAnswer::OK}, true}}) {
     SCOPED_TRACE(c.added ? "Yes" : "No");
     NormFixture f;
-    grid::GridEditor& g = f.w->Table().grid();
+    grid::GridPresenter& g = f.w->Table().grid();
     g.MouseDown(grid::MouseButton::Left, 1, NormTable::kTestConc);  // the user types the amount
     g.EditorTextChanged("4");
     g.CommitEdit();
@@ -267,15 +267,15 @@ namespace {
 
 // A click on a cell: a check switches; a text cell's box takes `text`; a list takes entry `index`.
 // Enter closes the box.
-void clickCheck(grid::GridEditor& g, std::int32_t row, std::int32_t col) {
+void clickCheck(grid::GridPresenter& g, std::int32_t row, std::int32_t col) {
   g.MouseDown(grid::MouseButton::Left, row, col);
 }
-void typeInto(grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& text) {
+void typeInto(grid::GridPresenter& g, std::int32_t row, std::int32_t col, const std::string& text) {
   g.MouseDown(grid::MouseButton::Left, row, col);
   g.EditorTextChanged(text);
   g.EditorKey('\r');
 }
-void choose(grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
+void choose(grid::GridPresenter& g, std::int32_t row, std::int32_t col, std::int32_t index) {
   g.MouseDown(grid::MouseButton::Left, row, col);
   g.EditorListIndex(index);
   g.EditorKey('\r');

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   w->show();
   if (refusal) {
     QTimer::singleShot(100, [&window] {
-      workbench::grid::GridEditor& g = window.Table().grid();
+      workbench::grid::GridPresenter& g = window.Table().grid();
       g.MouseDown(workbench::grid::MouseButton::Left, 3, workbench::gasquality::NormTable::kPeakName);
       g.EditorTextChanged("Propene");
       g.CommitEdit();

@@ -47,7 +47,7 @@ struct Norm {
     table = std::make_unique<NormTable>(app, research, messages, p);
     table->Load();
   }
-  grid::GridEditor& g() { return table->grid(); }
+  grid::GridPresenter& g() { return table->grid(); }
   // Opens the cell's editor, replaces its text and leaves the cell.
   void edit(std::int32_t row, std::int32_t col, const std::string& text) {
     g().MouseDown(MouseButton::Left, row, col);

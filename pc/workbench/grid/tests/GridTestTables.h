@@ -5,7 +5,7 @@
 #include "AnyApp.h"
 #include "FormRecords.h"
 #include "GridDescriptor.h"
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "GridSurface.h"
 #include "NumberedList.h"
 
@@ -85,13 +85,13 @@ class AlarmTable : public TableBase {
             {"Relay", ColumnKind::Text, 700, Converter::Byte, NumberKey}};
   }
   bool RecordInUse(std::int32_t r) const override { return app->AlarmerComp(r)->ParamType() != 0; }
-  std::vector<std::string> ListEntries(const GridEditor&, std::int32_t, std::int32_t col) const override {
+  std::vector<std::string> ListEntries(const GridPresenter&, std::int32_t, std::int32_t col) const override {
     return col == 2 ? TypeList() : col == 3 ? CompList() : SampleList();
   }
   static std::string entryOf(const std::vector<std::string>& list, std::int32_t n) {
     return list[static_cast<std::size_t>(FindEntry(list, n))];
   }
-  void ShowCell(GridEditor& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
+  void ShowCell(GridPresenter& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
     const auto rec = app->AlarmerComp(record);
     switch (col) {
       case 1: g.SetCheck(row, col, rec->Enabled()); break;
@@ -106,7 +106,7 @@ class AlarmTable : public TableBase {
       default: break;
     }
   }
-  void GetLUISingleCell(GridEditor& g, std::int32_t row, std::int32_t col) override {
+  void GetLUISingleCell(GridPresenter& g, std::int32_t row, std::int32_t col) override {
     stored.emplace_back(row, col);
     const auto rec = app->AlarmerComp(row);
     switch (col) {
@@ -122,7 +122,7 @@ class AlarmTable : public TableBase {
       default: break;
     }
   }
-  void CloseWriteBack(GridEditor& g) override {
+  void CloseWriteBack(GridPresenter& g) override {
     steps.push_back("closeWriteBack");
     if (failWriteBack) throw std::runtime_error("write-back failed");
     app->SetUnusedAlarmerComp(g.Rows() - 1);
@@ -187,10 +187,10 @@ class RelayTable : public TableBase {
     return list;
   }
   bool RecordInUse(std::int32_t r) const override { return app->TX(r)->EventID() > 0; }
-  std::vector<std::string> ListEntries(const GridEditor&, std::int32_t, std::int32_t col) const override {
+  std::vector<std::string> ListEntries(const GridPresenter&, std::int32_t, std::int32_t col) const override {
     return col == 1 ? Events() : States();
   }
-  void ShowCell(GridEditor& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
+  void ShowCell(GridPresenter& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
     const auto rec = app->TX(record);
     switch (col) {
       case 1: g.SetText(row, col, Events()[static_cast<std::size_t>(FindEntry(Events(), rec->EventID()))]); break;
@@ -200,7 +200,7 @@ class RelayTable : public TableBase {
       default: break;
     }
   }
-  void GetLUISingleCell(GridEditor& g, std::int32_t row, std::int32_t col) override {
+  void GetLUISingleCell(GridPresenter& g, std::int32_t row, std::int32_t col) override {
     stored.emplace_back(row, col);
     const auto rec = app->TX(row);
     switch (col) {
@@ -252,11 +252,11 @@ class AnalogInputTable : public TableBase {
             {"Scale", ColumnKind::Text, 1200, Converter::Double, NumberKey}};
   }
   std::int32_t FixedRows() const override { return configured; }
-  void ShowCell(GridEditor& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
+  void ShowCell(GridPresenter& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
     const auto rec = app->AnalIn(record);
     g.SetText(row, col, g.FormatCell(col, col == 1 ? rec->Offset() : rec->ScaleFac()));
   }
-  void GetLUISingleCell(GridEditor& g, std::int32_t row, std::int32_t col) override {
+  void GetLUISingleCell(GridPresenter& g, std::int32_t row, std::int32_t col) override {
     stored.emplace_back(row, col);
     const auto rec = app->AnalIn(row);
     if (col == 1) rec->Offset(g.CellNumber(row, col));
@@ -268,7 +268,7 @@ class AnalogInputTable : public TableBase {
 // a grid that raises its cell-change event for code moves does.
 class RecordingSurface : public GridSurface {
  public:
-  explicit RecordingSurface(GridEditor& core, bool reportsCodeMoves) : core_(core), echo_(reportsCodeMoves) {
+  explicit RecordingSurface(GridPresenter& core, bool reportsCodeMoves) : core_(core), echo_(reportsCodeMoves) {
     core_.Attach(this);
   }
   ~RecordingSurface() override { core_.Attach(nullptr); }
@@ -283,11 +283,11 @@ class RecordingSurface : public GridSurface {
     core_.UserMovedTo(row, col);
   }
   void SelectionChanged(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-  void EditorOpened(const CellEditor&) override {}
+  void EditorOpened(const CellEditorState&) override {}
   void EditorClosed() override {}
 
  private:
-  GridEditor& core_;
+  GridPresenter& core_;
   bool echo_;
 };
 

@@ -52,7 +52,7 @@ class AlarmGridView : public ::testing::Test {
 
   frametest::UserLocale locale_{"C"};
   AlarmTable table_;
-  GridEditor core_{table_};
+  GridPresenter core_{table_};
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<GridView> view_;
 };

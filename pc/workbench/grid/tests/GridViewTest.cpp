@@ -48,10 +48,10 @@ class NameTable : public TableBase {
     return list;
   }
   bool RecordInUse(std::int32_t r) const override { return r <= used; }
-  std::vector<std::string> ListEntries(const GridEditor&, std::int32_t, std::int32_t) const override {
+  std::vector<std::string> ListEntries(const GridPresenter&, std::int32_t, std::int32_t) const override {
     return Peaks();
   }
-  void ShowCell(GridEditor& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
+  void ShowCell(GridPresenter& g, std::int32_t record, std::int32_t row, std::int32_t col) override {
     const auto rec = app->NormComp(static_cast<std::int16_t>(record));
     switch (col) {
       case 1: g.SetCheck(row, col, rec->Enabled()); break;
@@ -62,7 +62,7 @@ class NameTable : public TableBase {
       default: break;
     }
   }
-  void GetLUISingleCell(GridEditor& g, std::int32_t row, std::int32_t col) override {
+  void GetLUISingleCell(GridPresenter& g, std::int32_t row, std::int32_t col) override {
     stored.emplace_back(row, col);
     const auto rec = app->NormComp(static_cast<std::int16_t>(row));
     switch (col) {
@@ -74,7 +74,7 @@ class NameTable : public TableBase {
       default: break;
     }
   }
-  void CloseWriteBack(GridEditor& g) override { used = g.Rows() - 2; }
+  void CloseWriteBack(GridPresenter& g) override { used = g.Rows() - 2; }
   void InsertedRecord(std::int32_t record) override { app->NormComp(static_cast<std::int16_t>(record))->PkID(0); }
   // Records 1..count, each with values of its own.
   void fill(std::int32_t count) {
@@ -129,7 +129,7 @@ struct Grid {
   }
 
   NameTable table;
-  GridEditor core{table};
+  GridPresenter core{table};
   QWidget window;
   std::unique_ptr<GridView> view;
   std::unique_ptr<QAbstractItemModelTester> tester;

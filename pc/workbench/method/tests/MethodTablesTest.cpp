@@ -12,7 +12,7 @@
 
 using namespace methodtest;
 using namespace workbench::method;
-using workbench::grid::GridEditor;
+using workbench::grid::GridPresenter;
 using workbench::grid::MouseButton;
 
 namespace {
@@ -46,7 +46,7 @@ const std::vector<WindowKind>& windows() {
   return all;
 }
 
-std::vector<std::string> numberColumn(const GridEditor& g) {
+std::vector<std::string> numberColumn(const GridPresenter& g) {
   std::vector<std::string> out;
   for (std::int32_t r = 1; r < g.Rows(); ++r) out.push_back(g.Text(r, 0));
   return out;
@@ -66,7 +66,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
   const std::vector<Case> cases{
       {"Insert Line refused with two entries short of full (title and new row counted)", -2,
        [](const WindowKind& w, TablesKit&, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          ASSERT_EQ(w.limit, g.Rows());
          rightPress(g, 2, 1);
          g.InsertLine();
@@ -74,7 +74,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Insert Line done one entry earlier: empty row, everything below numbered", -3,
        [](const WindowKind& w, TablesKit&, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          const std::string second = g.Text(2, w.numberCol);
          rightPress(g, 2, 1);
          g.InsertLine();
@@ -85,7 +85,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"storing a cell of the last row appends until the limit, then nothing", -2,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          typeInto(g, w.limit - 1, w.numberCol, "5");
          EXPECT_EQ(w.limit + 1, g.Rows());
          EXPECT_EQ(std::to_string(w.limit - 1), g.Text(w.limit - 1, 0));
@@ -97,7 +97,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Fill Down stops above the new row", 3,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          typeInto(g, 1, w.numberCol, "7");
          rightPress(g, 1, w.numberCol);
          g.FillDown();
@@ -107,7 +107,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Fill Down writes the last row of a full grid", 0,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          ASSERT_EQ(w.limit + 1, g.Rows());
          typeInto(g, 1, w.numberCol, "7");
          rightPress(g, 1, w.numberCol);
@@ -117,7 +117,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Fill Down from column 0 or from the last entry changes nothing", 3,
        [](const WindowKind& w, TablesKit&, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          const std::string below = g.Text(2, w.numberCol);
          rightPress(g, 1, 0);
          g.FillDown();
@@ -136,7 +136,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Paste Line into the new row appends no row; leaving one of its cells does", 3,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          rightPress(g, 1, 1);
          g.CopyLine();
          rightPress(g, 4, 1);
@@ -149,7 +149,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Copy Line then Paste Line copies the whole row", 3,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          rightPress(g, 1, 1);
          g.CopyLine();
          rightPress(g, 3, 1);
@@ -159,7 +159,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Delete Line on the only data row keeps the row and clears key and Enabled", 1,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          ASSERT_EQ(3, g.Rows());
          rightPress(g, 2, 0);
          g.DeleteLine();  // the new row goes; then the only entry
@@ -173,7 +173,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"a right press on the title row leaves every command without effect", 3,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          const std::string before = g.ClipboardText();
          const std::int32_t key2 = w.key(k, 2);
          rightPress(g, 0, 1);
@@ -187,7 +187,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Delete Line in a full grid keeps every other entry", 0,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          const std::string last = g.Text(w.limit, w.numberCol);
          rightPress(g, 3, 0);
          g.DeleteLine();
@@ -198,7 +198,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Delete Line of the new row from the number column keeps the last entry", 3,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          const std::int32_t entries = g.Rows() - 2;
          const std::string last = g.Text(entries, w.numberCol);
          rightPress(g, entries + 1, 0);
@@ -210,7 +210,7 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
        }},
       {"Delete Line of an entry drops the new row, numbering the rest", 3,
        [](const WindowKind& w, TablesKit&, MethodTableGrid& t) {
-         GridEditor& g = t.Grid();
+         GridPresenter& g = t.Grid();
          const std::int32_t entries = g.Rows() - 2;
          rightPress(g, 1, 0);
          g.DeleteLine();
@@ -238,7 +238,7 @@ TEST(MethodTableRows, TabMovesToTheNextRowExceptFromTheLastTwoRows) {
     w.put(kit, range(1, 3));
     auto table = w.make(kit);
     table->Load();
-    GridEditor& g = table->Grid();
+    GridPresenter& g = table->Grid();
     const std::int32_t last = g.Cols() - 1;
     struct Case {
       std::int32_t row, col, wantRow, wantCol;
@@ -261,7 +261,7 @@ TEST(MethodTableLeaveCell, WhatStoresAndMarks) {
     w.put(kit, {1, 2});
     auto table = w.make(kit);
     table->Load();
-    GridEditor& g = table->Grid();
+    GridPresenter& g = table->Grid();
     typeInto(g, 1, w.numberCol, "1234");
     // A text cell left without its box: nothing stored, nothing marked.
     kit.event(1).StartTime(99.0f);
@@ -323,7 +323,7 @@ TEST(MethodTableLeaveCell, WhileARunsNoEditorOpensAndNoCheckSwitches) {
       kit.peak(1).Enabled(false);
       auto table = w.make(kit);
       table->Load();
-      GridEditor& g = table->Grid();
+      GridPresenter& g = table->Grid();
       if (sequence) kit.root->DAppStatus()->RunningSeq(true);
       else kit.root->DAppStatus()->RunningSingleRun(true);
       g.MouseDown(MouseButton::Left, 1, w.numberCol);
@@ -385,7 +385,7 @@ TEST(IntegrationEvents, GapsCloseAtWriteBackAndOldValuesStayInClearedRecords) {
   kit.putEvents({9}, 1);  // another channel is left alone
   IntEventsGrid events(kit.ports());
   events.Load();
-  GridEditor& g = events.Grid();
+  GridPresenter& g = events.Grid();
   EXPECT_EQ("Integration Events: Channel 2", kit.captions.back());
   ASSERT_EQ(4, g.Rows());
   EXPECT_EQ((std::vector<std::string>{"1", "2", ""}), numberColumn(g));
@@ -415,7 +415,7 @@ TEST(IntegrationEvents, ANewEventIsInactiveUntilTickedAndTheListKeepsItsChoice) 
   TablesKit kit;
   IntEventsGrid events(kit.ports());
   events.Load();
-  GridEditor& g = events.Grid();
+  GridPresenter& g = events.Grid();
   choose(g, 1, 2, 9);
   EXPECT_EQ("13. Turn Integration On", g.Text(1, 2));
   EXPECT_EQ(13, kit.event(1).EventID());
@@ -450,7 +450,7 @@ TEST(IntegrationEvents, KindsTheListDoesNotOfferAreShownByNameAndKept) {
     kit.event(1).EventID(c.id);
     IntEventsGrid events(kit.ports());
     events.Load();
-    GridEditor& g = events.Grid();
+    GridPresenter& g = events.Grid();
     EXPECT_EQ(c.shown, g.Text(1, 2));
     // Opening the list over it and leaving keeps the kind; the list offers it only there.
     g.MouseDown(MouseButton::Left, 1, 2);
@@ -493,7 +493,7 @@ TEST(IntegrationEvents, StartTimeAndValueConversions) {
     kit.putEvents({1});
     IntEventsGrid events(kit.ports());
     events.Load();
-    GridEditor& g = events.Grid();
+    GridPresenter& g = events.Grid();
     if (c.typed) typeInto(g, 1, c.col, c.text);
     else pasteInto(g, 1, c.col, c.text);
     const float stored = c.col == 3 ? kit.event(1).StartTime() : kit.event(1).Value();
@@ -512,7 +512,7 @@ TEST(PeakTable, ColumnsWithAndWithoutTheGostTerms) {
     kit.peak(1).GOST7_UA_T2(0.25);
     PeakTableGrid peaks(kit.ports());
     peaks.Load();
-    GridEditor& g = peaks.Grid();
+    GridPresenter& g = peaks.Grid();
     EXPECT_EQ(gost ? 35 : 31, g.Cols());
     EXPECT_EQ("Manual RF", g.Text(0, 27));
     EXPECT_EQ("CurrentRF%", g.Text(0, 30));
@@ -572,7 +572,7 @@ TEST(PeakTable, CellConversionsAndKeyFilters) {
     kit.peak(1).Level3(9.0);
     PeakTableGrid peaks(kit.ports());
     peaks.Load();
-    GridEditor& g = peaks.Grid();
+    GridPresenter& g = peaks.Grid();
     if (c.typed) typeInto(g, 1, c.col, c.text);
     else pasteInto(g, 1, c.col, c.text);
     c.check(kit);
@@ -605,7 +605,7 @@ TEST(PeakTable, OutOfRangeModesAndMarksFromFilesBecomeZero) {
   kit.peak(1).RRTPeakNumber(2);
   PeakTableGrid peaks(kit.ports());
   peaks.Load();
-  GridEditor& g = peaks.Grid();
+  GridPresenter& g = peaks.Grid();
   EXPECT_EQ("0. Nearest", g.Text(1, 8));
   EXPECT_EQ("0. Linear", g.Text(1, 18));
   EXPECT_EQ(0, kit.peak(1).SelectMode());
@@ -680,7 +680,7 @@ TEST(PeakTable, InsertedAndDeletedRowsCarryTheirHiddenPropertiesAndCopyLineTakes
   for (std::int32_t i : {1, 2, 3}) kit.peak(i).WeightingModel(static_cast<std::int16_t>(i));
   PeakTableGrid peaks(kit.ports());
   peaks.Load();
-  GridEditor& g = peaks.Grid();
+  GridPresenter& g = peaks.Grid();
   rightPress(g, 1, 0);
   g.InsertLine();  // rows: new, 1, 2, 3, new
   rightPress(g, 3, 0);

@@ -291,7 +291,7 @@ TEST(MethodDefaults, PeakWhoseRetentionTimeTheTableCannotHoldIsLeftOutWithOneLog
 
 struct FrameKit {
   frametest::FakeInstrument instrument;
-  frametest::QuietFrameView view;
+  frametest::QuietFramePort view;
   frametest::FakeCommands rest;
   CommandRouter commands{rest};
   frametest::RecordingMessages messages;

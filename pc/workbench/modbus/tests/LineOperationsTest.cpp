@@ -18,25 +18,25 @@
 #include <memory>
 
 using workbench::modbus::LineDialogKind;
-using workbench::modbus::LineOptionDialog;
+using workbench::modbus::LineOptionPresenter;
 using workbench::modbus::ModbusSetup;
 
 namespace lineops {
 
-using Answer = std::function<void(LineOptionDialog&)>;
+using Answer = std::function<void(LineOptionPresenter&)>;
 
 // Answers each dialog from a script and keeps what it showed.
 class ScriptedDialogs : public workbench::modbus::LineDialogPort {
  public:
   struct Shown {
     LineDialogKind kind;
-    LineOptionDialog::Boxes boxes;
+    LineOptionPresenter::Boxes boxes;
     bool singleChecked, multiChecked, endAddressShown;
   };
   std::deque<Answer> answers;
   std::vector<Shown> shown;
 
-  void ShowModal(LineOptionDialog& d) override {
+  void ShowModal(LineOptionPresenter& d) override {
     shown.push_back({d.Kind(), d.boxes(), d.SingleChecked(), d.MultiChecked(), d.EndAddressShown()});
     if (answers.empty()) {
       ADD_FAILURE() << "a dialog that the script does not answer";
@@ -55,11 +55,11 @@ class Clipboard : public workbench::grid::ClipboardPort {
   void SetText(const std::string& text) override { calls.push_back(text); }
 };
 
-const Answer kOK = [](LineOptionDialog& d) { d.PressOK(); };
-const Answer kCancel = [](LineOptionDialog& d) { d.PressCancel(); };
+const Answer kOK = [](LineOptionPresenter& d) { d.PressOK(); };
+const Answer kCancel = [](LineOptionPresenter& d) { d.PressCancel(); };
 
 Answer lines(std::int32_t first, std::int32_t last) {
-  return [first, last](LineOptionDialog& d) {
+  return [first, last](LineOptionPresenter& d) {
     d.CheckMulti(true);
     d.boxes().startLine = std::to_string(first);
     d.boxes().lastLine = std::to_string(last);
@@ -68,7 +68,7 @@ Answer lines(std::int32_t first, std::int32_t last) {
 }
 
 Answer addresses(std::int32_t start, std::int32_t end, bool increasePeak = false, std::int32_t peak = 1) {
-  return [=](LineOptionDialog& d) {
+  return [=](LineOptionPresenter& d) {
     d.CheckMulti(true);
     d.boxes().startAddress = std::to_string(start);
     d.boxes().lastAddress = std::to_string(end);
@@ -130,7 +130,7 @@ class LineOperationsTest : public ::testing::Test {
     ops_ = std::make_unique<workbench::modbus::LineOperations>(workbench::modbus::LineOperations::Places{
         *w_, dialogs_, clipboard_, [this](const std::string& form) { loaded_.push_back(form); }});
   }
-  workbench::grid::GridEditor& grid() { return w_->Grid(); }
+  workbench::grid::GridPresenter& grid() { return w_->Grid(); }
   // A right press on a line records it (and pops up the Edit menu).
   void press(std::int32_t line, std::int32_t col = ModbusSetup::kPeak) {
     grid().MouseDown(workbench::grid::MouseButton::Right, line, col);
@@ -306,7 +306,7 @@ TEST_F(LineOperationsTest, CopyRangesAndWhatIsLeftToPaste) {
       {"last line before the first", lineops::lines(5, 4)},
       {"reaching the empty last line", lineops::lines(219, 221)},
       {"from line 0", lineops::lines(0, 3)},
-      {"neither mode", [](LineOptionDialog& d) {
+      {"neither mode", [](LineOptionPresenter& d) {
          d.CheckSingle(false);
          d.PressOK();
        }},
@@ -338,12 +338,12 @@ TEST_F(LineOperationsTest, PasteRefusals) {
   };
   const Case cases[] = {
       {"cancelled", lineops::kCancel},
-      {"neither mode", [](LineOptionDialog& d) {
+      {"neither mode", [](LineOptionPresenter& d) {
          d.CheckSingle(false);
          d.PressOK();
        }},
       {"start address 0", lineops::addresses(0, 10)},
-      {"start address not a number", [](LineOptionDialog& d) {
+      {"start address not a number", [](LineOptionPresenter& d) {
          d.CheckMulti(true);
          d.boxes().startAddress = "x";
          d.PressOK();

@@ -5,7 +5,7 @@
 // prints "shown", "settings" and "paste" as each is up, and runs until it is ended.
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
-#include "LineOptionDialogView.h"
+#include "LineOptionDialog.h"
 #include "MainWindow.h"
 #include "RegistryTestSupport.h"
 #include "ModbusSetupWindow.h"
@@ -43,7 +43,7 @@ void say(const char* line) {
 // Runs `act` on the line option dialog once it is up (modal).
 void whenDialog(const std::function<void(QWidget*)>& act) {
   QTimer::singleShot(100, [act] {
-    if (auto* dialog = dynamic_cast<workbench::modbus::LineOptionDialogView*>(QApplication::activeModalWidget())) {
+    if (auto* dialog = dynamic_cast<workbench::modbus::LineOptionDialog*>(QApplication::activeModalWidget())) {
       act(dialog);
     } else {
       whenDialog(act);

@@ -64,7 +64,7 @@ class ModbusSetupLogic : public ::testing::Test {
         ModbusSetup::Places{*root_, *gui_, messages_, [this](const std::string& menu) { menus_.push_back(menu); }});
     w_->Load();
   }
-  workbench::grid::GridEditor& grid() { return w_->Grid(); }
+  workbench::grid::GridPresenter& grid() { return w_->Grid(); }
   bool modified() const { return gui_->Modified().Get(FormKind::ModbusTable); }
   void unmark() { gui_->Modified().Set(FormKind::ModbusTable, false); }
   std::int32_t dataRows() { return grid().Rows() - 1; }

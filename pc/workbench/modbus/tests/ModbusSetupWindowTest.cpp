@@ -3,7 +3,7 @@
 // controls, the warning's clicks, and the frames the firmware hides.
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
-#include "LineOptionDialogView.h"
+#include "LineOptionDialog.h"
 #include "ModbusSetupWindow.h"
 #include "ModbusTableObjects.h"
 #include "OffscreenQtApp.h"

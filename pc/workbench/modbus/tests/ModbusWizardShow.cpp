@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   auto root = createObject<IInstrument>();
   frametest::RecordingMessages messages;
-  workbench::modbus::ModbusWizardDialog dialog(*root, messages);
+  workbench::modbus::ModbusWizardPresenter dialog(*root, messages);
   dialog.Choices().instStatus = dialog.Choices().chromatogram = dialog.Choices().remoteControl = true;
   dialog.TwoMastersClicked(true);
   workbench::modbus::ModbusWizardView view(dialog, nullptr);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using workbench::modbus::ModbusWizardDialog;
+using workbench::modbus::ModbusWizardPresenter;
 using workbench::MsgIcon;
 
 namespace {
@@ -16,7 +16,7 @@ class WizardRules : public ::testing::Test {
  protected:
   ComRef<IInstrument> root_ = createObject<IInstrument>();
   frametest::RecordingMessages messages_;
-  ModbusWizardDialog dialog_{*root_, messages_};
+  ModbusWizardPresenter dialog_{*root_, messages_};
 
   void channel(std::int32_t c, bool installed, bool disabled, std::int16_t peaks) {
     root_->DConfig()->Channel(c)->ChanInstalled(installed);

@@ -58,7 +58,7 @@ class WizardOnEmulator : public ::testing::Test {
   // The wizard's OK with these choices, then the download and the two commands that keep it.
   void generateAndDownload(IInstrument& root, const workbench::modbus::WizardChoices& choices) {
     frametest::RecordingMessages messages;
-    workbench::modbus::ModbusWizardDialog wizard(root, messages);
+    workbench::modbus::ModbusWizardPresenter wizard(root, messages);
     wizard.Choices() = choices;
     wizard.Ok();
     ASSERT_TRUE(wizard.bOK) << (messages.shown.empty() ? "" : messages.shown[0].text);

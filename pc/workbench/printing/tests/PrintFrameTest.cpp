@@ -75,7 +75,7 @@ TEST_F(FrameFixture, OrientationIsSetOnlyWhenItDiffers) {
 // A refused paper prints nothing at all, the chromatogram pages included.
 TEST_F(FrameFixture, RefusedPaperPrintsNoChromatogramPage) {
   surface.paper = 8;
-  gui.ChannelData(1, std::make_shared<ChannelWindow>());
+  gui.ChannelData(1, std::make_shared<ChannelEditor>());
   frame.PrintChromatograms();
   EXPECT_TRUE(surface.drawn.empty());
   EXPECT_TRUE(surface.events.empty());
@@ -375,7 +375,7 @@ TEST(PrintFrameText, ShortestFloatText) {
 }
 
 // A chromatogram window that hands over a trace.
-struct TracedWindow : ChannelWindow, ChromatogramPrintSource {
+struct TracedWindow : ChannelEditor, ChromatogramPrintSource {
   PrintedChromatogram trace;
   mutable int asked = 0;
   PrintedChromatogram PrintedTrace() const override {
@@ -492,7 +492,7 @@ TEST_F(FrameFixture, PrintServicesHandTheChromatogramsToTheFrame) {
     frame.PrintChromatograms();
     return true;
   });
-  gui.ChannelData(1, std::make_shared<ChannelWindow>());
+  gui.ChannelData(1, std::make_shared<ChannelEditor>());
   EXPECT_TRUE(printing.PrintChromatograms());
   EXPECT_EQ(pages.pages, 0);
   EXPECT_EQ(printing.Calls(), std::vector<std::string>{"Print.PrintChromatograms"});

@@ -121,7 +121,7 @@ TEST_F(PdfFixture, PaperCodesOfTheQtPapers) {
   }
 }
 
-struct TracedWindow : ChannelWindow, ChromatogramPrintSource {
+struct TracedWindow : ChannelEditor, ChromatogramPrintSource {
   PrintedChromatogram trace;
   PrintedChromatogram PrintedTrace() const override { return trace; }
 };

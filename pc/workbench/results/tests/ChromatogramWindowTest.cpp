@@ -138,7 +138,7 @@ TEST_F(FourWindows, APrintedPageTakesTheVisibleTraceInSecondsAndMillivolts) {
   for (int i = 0; i < 500; ++i) w.AddChromPoint(i == 250 ? 300000.0 : 100000.0);  // 1 mV, one point at 3 mV
   w.View().SetTimeAxis({1.0, 4.0});
   w.View().SetMilliVoltAxis({0.5, 3.5});
-  const auto* source = dynamic_cast<const workbench::ChromatogramPrintSource*>(static_cast<ChannelWindow*>(&w));
+  const auto* source = dynamic_cast<const workbench::ChromatogramPrintSource*>(static_cast<ChannelEditor*>(&w));
   ASSERT_NE(nullptr, source) << "the print frame finds the trace through the window";
   const workbench::PrintedChromatogram trace = source->PrintedTrace();
   EXPECT_EQ(1.0, trace.timeMin);

@@ -46,7 +46,7 @@ struct ModuleRig {
   ShellEvents events{log};
   ShellSession session{log};
   ShellEngine engine{log};
-  ShellViewFake view{log};
+  ShellPortFake view{log};
   RecordingMessages messages;
   ShellHooksFake hooks{log};
   CFormProperties mainForm;
@@ -329,7 +329,7 @@ TEST(MainModuleOnInstrumentLink, AnUnconfiguredInstrumentFailsWithItsMessage) {
   Branding branding;
   ShellEvents events{log};
   ShellEngine engine{log};
-  ShellViewFake view{log};
+  ShellPortFake view{log};
   RecordingMessages messages;
   ShellHooksFake hooks{log};
   CFormProperties mainForm;

@@ -120,13 +120,13 @@ struct ShellEngine : EnginePort {
   }
 };
 
-struct ShellViewFake : ShellView {
+struct ShellPortFake : ShellPort {
   Log& log;
   std::map<int, std::string> panels;
   Log panelHistory;  // panel 2's texts in order
   bool heartbeat = false;
   Placement placement{1, 300, 450, 6000, 9000};
-  explicit ShellViewFake(Log& l) : log(l) {}
+  explicit ShellPortFake(Log& l) : log(l) {}
   void Show() override {
     heartbeat = true;
     log.push_back("Show");

@@ -1,9 +1,9 @@
 #pragma once
-// The site information window on Qt: the fields of SiteInfoForm, the stream identity grid on the
+// The site information window on Qt: the fields of SiteInfoPresenter, the stream identity grid on the
 // grid's table view (a click, F2 or a key edits an identity; Enter or Tab takes the text over and
 // moves on, Escape keeps the cell as it was), "Copy to Clipboard".
 #include "ChildWindows.h"
-#include "SiteInfoForm.h"
+#include "SiteInfoPresenter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +14,7 @@ namespace workbench::automation {
 
 class SiteInfoWidget;
 
-class QtSiteInfoWindow : public EditorWindow {
+class SiteInfoEditor : public EditorWindow {
  public:
   struct Places {
     const IInstrument& root;
@@ -24,8 +24,8 @@ class QtSiteInfoWindow : public EditorWindow {
     // A right click in the grid: the window becomes the active editor and the export popup opens.
     std::function<void(EditorWindow&)> popup;
   };
-  explicit QtSiteInfoWindow(Places places);
-  ~QtSiteInfoWindow() override;
+  explicit SiteInfoEditor(Places places);
+  ~SiteInfoEditor() override;
 
   void SetLUI() override;
   std::int32_t GetLUI() override;
@@ -33,7 +33,7 @@ class QtSiteInfoWindow : public EditorWindow {
   void Show() override;
 
   QWidget* widget() const;
-  automation::SiteInfoForm& Form() { return form_; }
+  automation::SiteInfoPresenter& Form() { return form_; }
 
  private:
   friend class SiteInfoWidget;
@@ -41,7 +41,7 @@ class QtSiteInfoWindow : public EditorWindow {
   void readControls();
 
   Places p_;
-  automation::SiteInfoForm form_;
+  automation::SiteInfoPresenter form_;
   QPointer<SiteInfoWidget> widget_;
 };
 

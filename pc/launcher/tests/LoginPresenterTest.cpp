@@ -1,7 +1,7 @@
 // The login's roles over the real settings store and libsodium, with a fake clock: default and
 // changed passwords, the master password, No Passwords, the first role that matches, the delay
 // after wrong tries, what a login writes, and a store that never holds a typed password.
-#include "LoginLogic.h"
+#include "LoginPresenter.h"
 
 #include "ProgramTestSupport.h"
 #include "PasswordHash.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-using launcher::LoginLogic;
-using Outcome = LoginLogic::Outcome;
+using launcher::LoginPresenter;
+using Outcome = LoginPresenter::Outcome;
 using workbench::RegAccess::kKey;
 using frametest::MapSettings;
 
@@ -41,7 +41,7 @@ struct LoginCase {
   std::int16_t role;  // 0: refused
 };
 
-class LoginLogicTest : public ::testing::Test {
+class LoginPresenterTest : public ::testing::Test {
  protected:
   testsupport::PcTestEnv env;
   pcport::SettingsStore user{pcport::SettingsStore::Scope::User};
@@ -50,8 +50,8 @@ class LoginLogicTest : public ::testing::Test {
   std::ostringstream log;
   std::int64_t now = 1'000'000;
 
-  std::unique_ptr<LoginLogic> load(workbench::SettingsPort* machinePort = nullptr) {
-    auto logic = std::make_unique<LoginLogic>(LoginLogic::Parts{
+  std::unique_ptr<LoginPresenter> load(workbench::SettingsPort* machinePort = nullptr) {
+    auto logic = std::make_unique<LoginPresenter>(LoginPresenter::Parts{
         user, machinePort != nullptr ? *machinePort : machine, branding, "/opt/lumbrel/",
         [] { return std::string("/srv/lumbrel/"); }, log, [this] { return now; }});
     logic->Load();
@@ -63,25 +63,25 @@ class LoginLogicTest : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   // The role a login gives (0: refused), past any delay of an earlier wrong try.
-  std::int16_t roleOf(LoginLogic& logic, const std::string& name, const std::string& password) {
-    now += LoginLogic::kMaxDelayMs;
-    const LoginLogic::Attempt a = logic.SignIn(name, password, false);
+  std::int16_t roleOf(LoginPresenter& logic, const std::string& name, const std::string& password) {
+    now += LoginPresenter::kMaxDelayMs;
+    const LoginPresenter::Attempt a = logic.SignIn(name, password, false);
     EXPECT_NE(Outcome::Waiting, a.outcome);
     return a.outcome == Outcome::Granted ? a.userType : 0;
   }
-  void expectRoles(LoginLogic& logic, const std::vector<LoginCase>& cases, const char* where) {
+  void expectRoles(LoginPresenter& logic, const std::vector<LoginCase>& cases, const char* where) {
     for (const LoginCase& c : cases)
       EXPECT_EQ(c.role, roleOf(logic, c.name, c.password)) << where << ": " << c.name << " / " << c.password;
   }
   // Every password in `entered` is new, the rest of the panel as shown.
-  LoginLogic::Credentials withPasswords(const LoginLogic& logic, std::map<LoginLogic::Login, std::string> entered) {
-    LoginLogic::Credentials c = logic.Shown();
+  LoginPresenter::Credentials withPasswords(const LoginPresenter& logic, std::map<LoginPresenter::Login, std::string> entered) {
+    LoginPresenter::Credentials c = logic.Shown();
     for (const auto& e : entered) c.password[e.first] = e.second;
     return c;
   }
 };
 
-TEST_F(LoginLogicTest, AnEmptyStoreOpensTheRolesWithTheirDefaults) {
+TEST_F(LoginPresenterTest, AnEmptyStoreOpensTheRolesWithTheirDefaults) {
   auto logic = load();
   EXPECT_EQ("admin", logic->LastUser());
   EXPECT_TRUE(logic->DefaultsInUse());
@@ -94,7 +94,7 @@ TEST_F(LoginLogicTest, AnEmptyStoreOpensTheRolesWithTheirDefaults) {
 
 // Every role with a password of its own, the master's too: each opens its own role only, and the
 // master password the administrator's sign-in and the credentials panel.
-TEST_F(LoginLogicTest, EachStoredPasswordOpensItsOwnRoleAndTheMasterTheAdministrators) {
+TEST_F(LoginPresenterTest, EachStoredPasswordOpensItsOwnRoleAndTheMasterTheAdministrators) {
   const std::map<std::string, std::string> stored = {{"admin_passw_hash", "Adm-41"},   {"service_passw_hash", "Svc-52"},
                                                      {"view_passw_hash", "View-63"},   {"research_passw_hash", "Rsr-74"},
                                                      {"master_passw_hash", "Mst-85"}};
@@ -114,50 +114,50 @@ TEST_F(LoginLogicTest, EachStoredPasswordOpensItsOwnRoleAndTheMasterTheAdministr
   };
   for (const Change& c : std::vector<Change>{
            {"admin", "Adm-41", true}, {"admin", "Mst-85", true}, {"admin", "Svc-52", false}, {"service", "Svc-52", false}}) {
-    now += LoginLogic::kMaxDelayMs;
+    now += LoginPresenter::kMaxDelayMs;
     EXPECT_EQ(c.opens, logic->MayChange(c.name, c.password)) << c.name << " / " << c.password;
   }
 }
 
-TEST_F(LoginLogicTest, TheFirstChangeMustSetOrSwitchOffEveryBuiltInPassword) {
+TEST_F(LoginPresenterTest, TheFirstChangeMustSetOrSwitchOffEveryBuiltInPassword) {
   auto logic = load();
   struct Case {
     const char* what;
-    std::map<LoginLogic::Login, std::string> passwords;
-    std::function<void(LoginLogic::Credentials&)> edit;
+    std::map<LoginPresenter::Login, std::string> passwords;
+    std::function<void(LoginPresenter::Credentials&)> edit;
     const char* left;
   };
-  const std::map<LoginLogic::Login, std::string> all = {{LoginLogic::kAdmin, "Kestrel-9"},
-                                                        {LoginLogic::kService, "Svc-2"},
-                                                        {LoginLogic::kView, "v1"},
-                                                        {LoginLogic::kResearch, "Lab-4"},
-                                                        {LoginLogic::kMaster, "Osprey"}};
+  const std::map<LoginPresenter::Login, std::string> all = {{LoginPresenter::kAdmin, "Kestrel-9"},
+                                                        {LoginPresenter::kService, "Svc-2"},
+                                                        {LoginPresenter::kView, "v1"},
+                                                        {LoginPresenter::kResearch, "Lab-4"},
+                                                        {LoginPresenter::kMaster, "Osprey"}};
   const std::vector<Case> cases = {
       {"nothing typed", {}, nullptr, "administrator, service, read-only, research, master"},
-      {"the administrator's only", {{LoginLogic::kAdmin, "Kestrel-9"}}, nullptr, "service, read-only, research, master"},
-      {"all but research", {{LoginLogic::kAdmin, "A"}, {LoginLogic::kService, "S"}, {LoginLogic::kView, "V"},
-                            {LoginLogic::kMaster, "M"}}, nullptr, "research"},
-      {"No Passwords keeps the built-in ones of later starts", {}, [](LoginLogic::Credentials& c) { c.noPasswords = true; },
+      {"the administrator's only", {{LoginPresenter::kAdmin, "Kestrel-9"}}, nullptr, "service, read-only, research, master"},
+      {"all but research", {{LoginPresenter::kAdmin, "A"}, {LoginPresenter::kService, "S"}, {LoginPresenter::kView, "V"},
+                            {LoginPresenter::kMaster, "M"}}, nullptr, "research"},
+      {"No Passwords keeps the built-in ones of later starts", {}, [](LoginPresenter::Credentials& c) { c.noPasswords = true; },
        "administrator, service, read-only, research, master"},
-      {"switched off: research and service without names, master off", {{LoginLogic::kAdmin, "A"}, {LoginLogic::kView, "V"}},
-       [](LoginLogic::Credentials& c) {
-         c.user[LoginLogic::kResearch].clear();
-         c.user[LoginLogic::kService].clear();
+      {"switched off: research and service without names, master off", {{LoginPresenter::kAdmin, "A"}, {LoginPresenter::kView, "V"}},
+       [](LoginPresenter::Credentials& c) {
+         c.user[LoginPresenter::kResearch].clear();
+         c.user[LoginPresenter::kService].clear();
          c.masterOff = true;
        }, ""},
       {"every one typed", all, nullptr, ""},
   };
   for (const Case& c : cases) {
-    LoginLogic::Credentials entered = withPasswords(*logic, c.passwords);
+    LoginPresenter::Credentials entered = withPasswords(*logic, c.passwords);
     if (c.edit) c.edit(entered);
     EXPECT_EQ(c.left, logic->BuiltInLeft(entered)) << c.what;
   }
   // A refused save writes nothing: the built-in passwords all still open their roles.
-  EXPECT_EQ(LoginLogic::Saved::BuiltInLeft, logic->Save(withPasswords(*logic, {{LoginLogic::kAdmin, "Kestrel-9"}})));
+  EXPECT_EQ(LoginPresenter::Saved::BuiltInLeft, logic->Save(withPasswords(*logic, {{LoginPresenter::kAdmin, "Kestrel-9"}})));
   EXPECT_EQ("", storeText());
   expectRoles(*load(), {{"admin", "rusk", 3}, {"admin", "Kestrel-9", 0}}, "after the refused save");
 
-  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(withPasswords(*logic, all)));
+  ASSERT_EQ(LoginPresenter::Saved::Done, logic->Save(withPasswords(*logic, all)));
   EXPECT_FALSE(logic->DefaultsInUse());
   auto reloaded = load();
   EXPECT_FALSE(reloaded->DefaultsInUse());
@@ -167,15 +167,15 @@ TEST_F(LoginLogicTest, TheFirstChangeMustSetOrSwitchOffEveryBuiltInPassword) {
                {"halvex", "q#z", 0}, {"halvex", "Lab-4", 4}}, "after the first change");
   // Later saves keep what is stored: empty boxes are no built-in passwords.
   EXPECT_EQ("", reloaded->BuiltInLeft(reloaded->Shown()));
-  LoginLogic::Credentials off = reloaded->Shown();
+  LoginPresenter::Credentials off = reloaded->Shown();
   off.masterOff = true;
-  ASSERT_EQ(LoginLogic::Saved::Done, reloaded->Save(off));
+  ASSERT_EQ(LoginPresenter::Saved::Done, reloaded->Save(off));
   auto masterless = load();
   EXPECT_TRUE(masterless->MasterOff());
   expectRoles(*masterless, {{"admin", "Osprey", 0}, {"admin", "rusk", 0}, {"admin", "Kestrel-9", 3}}, "master off");
 }
 
-TEST_F(LoginLogicTest, OnlyNoPasswordsOneOpensTheRolesWithoutPasswordAndNeverResearch) {
+TEST_F(LoginPresenterTest, OnlyNoPasswordsOneOpensTheRolesWithoutPasswordAndNeverResearch) {
   set("No_Passw", "1");
   auto logic = load();
   EXPECT_TRUE(logic->NoPasswords());
@@ -190,21 +190,21 @@ TEST_F(LoginLogicTest, OnlyNoPasswordsOneOpensTheRolesWithoutPasswordAndNeverRes
   expectRoles(*on, {{"admin", "", 0}, {"admin", "rusk", 3}}, "No_Passw true");
 }
 
-TEST_F(LoginLogicTest, TheFirstRoleThatMatchesWins) {
+TEST_F(LoginPresenterTest, TheFirstRoleThatMatchesWins) {
   auto logic = load();
-  LoginLogic::Credentials same = withPasswords(*logic, {{LoginLogic::kAdmin, "adm"}, {LoginLogic::kService, "svc"},
-                                                        {LoginLogic::kView, "svc"}, {LoginLogic::kResearch, "lab"},
-                                                        {LoginLogic::kMaster, "mst"}});
-  same.user[LoginLogic::kAdmin] = same.user[LoginLogic::kService] = same.user[LoginLogic::kView] = "ops";
-  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(same));
+  LoginPresenter::Credentials same = withPasswords(*logic, {{LoginPresenter::kAdmin, "adm"}, {LoginPresenter::kService, "svc"},
+                                                        {LoginPresenter::kView, "svc"}, {LoginPresenter::kResearch, "lab"},
+                                                        {LoginPresenter::kMaster, "mst"}});
+  same.user[LoginPresenter::kAdmin] = same.user[LoginPresenter::kService] = same.user[LoginPresenter::kView] = "ops";
+  ASSERT_EQ(LoginPresenter::Saved::Done, logic->Save(same));
   expectRoles(*logic, {{"ops", "adm", 3}, {"ops", "svc", 2}, {"ops", "mst", 3}, {"ops", "rusk", 0}},
               "one name for three roles");
   same.noPasswords = true;
-  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(same));
+  ASSERT_EQ(LoginPresenter::Saved::Done, logic->Save(same));
   expectRoles(*logic, {{"OPS", "svc", 3}}, "and No Passwords");
 }
 
-TEST_F(LoginLogicTest, LastUserIsWrittenAsTypedExceptForResearch) {
+TEST_F(LoginPresenterTest, LastUserIsWrittenAsTypedExceptForResearch) {
   auto logic = load();
   ASSERT_EQ(2, roleOf(*logic, "Service", "rusk"));
   EXPECT_EQ("Service", user.read(kKey, "last_user").value_or("?"));
@@ -213,7 +213,7 @@ TEST_F(LoginLogicTest, LastUserIsWrittenAsTypedExceptForResearch) {
   EXPECT_EQ("Service", load()->LastUser());
 }
 
-TEST_F(LoginLogicTest, WrongTriesWaitLongerEachTimeUpToThirtySecondsWithoutLockOut) {
+TEST_F(LoginPresenterTest, WrongTriesWaitLongerEachTimeUpToThirtySecondsWithoutLockOut) {
   auto logic = load();
   for (std::int64_t expected : {1000, 2000, 4000, 8000, 16000, 30000, 30000}) {
     ASSERT_EQ(Outcome::Refused, logic->SignIn("admin", "wrong", false).outcome);
@@ -226,7 +226,7 @@ TEST_F(LoginLogicTest, WrongTriesWaitLongerEachTimeUpToThirtySecondsWithoutLockO
   EXPECT_EQ(Outcome::Granted, logic->SignIn("admin", "rusk", false).outcome);
 }
 
-TEST_F(LoginLogicTest, TheWaitAfterWrongTriesSurvivesANewStartAndEndsWithALogin) {
+TEST_F(LoginPresenterTest, TheWaitAfterWrongTriesSurvivesANewStartAndEndsWithALogin) {
   auto first = load();
   ASSERT_EQ(Outcome::Refused, first->SignIn("admin", "wrong", false).outcome);
   now += 1000;
@@ -248,10 +248,10 @@ TEST_F(LoginLogicTest, TheWaitAfterWrongTriesSurvivesANewStartAndEndsWithALogin)
 
   // A time kept from before the machine last started lies far ahead of the boot clock.
   set("login_wait_until", std::to_string(now + 3'600'000));
-  EXPECT_EQ(LoginLogic::kMaxDelayMs, load()->WaitLeftMs());
+  EXPECT_EQ(LoginPresenter::kMaxDelayMs, load()->WaitLeftMs());
 }
 
-TEST_F(LoginLogicTest, AStoreThatExistsButCannotBeReadRefusesEveryLogin) {
+TEST_F(LoginPresenterTest, AStoreThatExistsButCannotBeReadRefusesEveryLogin) {
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -273,11 +273,11 @@ TEST_F(LoginLogicTest, AStoreThatExistsButCannotBeReadRefusesEveryLogin) {
     EXPECT_EQ(message, logic->Unreadable()) << c.what;
     EXPECT_TRUE(logic->DefaultsInUse()) << c.what;
     for (const LoginCase& l : std::vector<LoginCase>{{"admin", "rusk", 0}, {"halvex", "q#z", 0}, {"readonly", "", 0}}) {
-      now += LoginLogic::kMaxDelayMs;
+      now += LoginPresenter::kMaxDelayMs;
       EXPECT_EQ(Outcome::Unreadable, logic->SignIn(l.name, l.password, false).outcome) << c.what << " " << l.name;
     }
     EXPECT_FALSE(logic->MayChange("admin", "rusk")) << c.what;
-    EXPECT_NE(LoginLogic::Saved::Done, logic->Save(logic->Shown())) << c.what;
+    EXPECT_NE(LoginPresenter::Saved::Done, logic->Save(logic->Shown())) << c.what;
     EXPECT_TRUE(machine.writes.empty()) << c.what;
     EXPECT_NE(std::string::npos, log.str().find("every login is refused")) << log.str();
   }
@@ -295,14 +295,14 @@ TEST_F(LoginLogicTest, AStoreThatExistsButCannotBeReadRefusesEveryLogin) {
   EXPECT_TRUE(refused->Unreadable().empty());
 }
 
-TEST_F(LoginLogicTest, OwnerAndPathAreWrittenOnlyByALogin) {
+TEST_F(LoginPresenterTest, OwnerAndPathAreWrittenOnlyByALogin) {
   auto logic = load();
   EXPECT_EQ(Outcome::Nothing, logic->SignIn("", "rusk", true).outcome);
   EXPECT_EQ(Outcome::Refused, logic->SignIn("admin", "wrong", true).outcome);
   EXPECT_TRUE(machine.writes.empty());
   EXPECT_FALSE(user.read(kKey, "last_user").has_value());
 
-  now += LoginLogic::kMaxDelayMs;
+  now += LoginPresenter::kMaxDelayMs;
   EXPECT_EQ(Outcome::Granted, logic->SignIn("readonly", "rusk", true).outcome);
   EXPECT_EQ((std::vector<std::string>{"Owner=ferrimont", "Path=/srv/lumbrel/"}), machine.writes);
   EXPECT_EQ("/opt/lumbrel/ferrimont.oem", branding.path());
@@ -316,20 +316,20 @@ TEST_F(LoginLogicTest, OwnerAndPathAreWrittenOnlyByALogin) {
   EXPECT_NE(std::string::npos, log.str().find("not writable")) << log.str();
 }
 
-TEST_F(LoginLogicTest, TheStoreHoldsOnlyArgon2idHashesAndEmptyBoxesKeepPasswords) {
+TEST_F(LoginPresenterTest, TheStoreHoldsOnlyArgon2idHashesAndEmptyBoxesKeepPasswords) {
   set("service_passw", "Clear-Service-7");  // an old store's clear text
   auto logic = load();
   EXPECT_EQ(std::string::npos, storeText().find("Clear-Service-7"));
   EXPECT_FALSE(user.read(kKey, "service_passw").has_value());
   EXPECT_EQ(2, roleOf(*logic, "service", "Clear-Service-7"));
 
-  const std::map<LoginLogic::Login, std::string> typed = {{LoginLogic::kAdmin, "Adm-Secret-1"},
-                                                          {LoginLogic::kView, "View-Secret-3"},
-                                                          {LoginLogic::kResearch, "Res-Secret-4"},
-                                                          {LoginLogic::kMaster, "Mas-Secret-5"}};
-  LoginLogic::Credentials c = withPasswords(*logic, typed);
-  c.user[LoginLogic::kResearch] = "lab";
-  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(c));
+  const std::map<LoginPresenter::Login, std::string> typed = {{LoginPresenter::kAdmin, "Adm-Secret-1"},
+                                                          {LoginPresenter::kView, "View-Secret-3"},
+                                                          {LoginPresenter::kResearch, "Res-Secret-4"},
+                                                          {LoginPresenter::kMaster, "Mas-Secret-5"}};
+  LoginPresenter::Credentials c = withPasswords(*logic, typed);
+  c.user[LoginPresenter::kResearch] = "lab";
+  ASSERT_EQ(LoginPresenter::Saved::Done, logic->Save(c));
   const std::string text = storeText();
   for (const auto& t : typed) EXPECT_EQ(std::string::npos, text.find(t.second)) << t.second;
   for (const char* value : {"admin", "service", "view", "research", "master"})
@@ -340,14 +340,14 @@ TEST_F(LoginLogicTest, TheStoreHoldsOnlyArgon2idHashesAndEmptyBoxesKeepPasswords
   EXPECT_FALSE(load()->DefaultsInUse());
 
   // The panel opens with empty password boxes; saved so, every password stays.
-  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(logic->Shown()));
+  ASSERT_EQ(LoginPresenter::Saved::Done, logic->Save(logic->Shown()));
   auto reloaded = load();
   expectRoles(*reloaded,
               {{"admin", "Adm-Secret-1", 3}, {"service", "Clear-Service-7", 2}, {"readonly", "View-Secret-3", 1},
                {"lab", "Res-Secret-4", 4}, {"halvex", "q#z", 0}, {"admin", "Mas-Secret-5", 3}}, "after a save with empty boxes");
 }
 
-TEST_F(LoginLogicTest, AStoredHashThatIsNoArgon2idStringRefusesThatPasswordOnly) {
+TEST_F(LoginPresenterTest, AStoredHashThatIsNoArgon2idStringRefusesThatPasswordOnly) {
   for (const char* bad : {"rusk", "$argon2i$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$abc", "$argon2id$garbage", ""}) {
     set("admin_passw_hash", bad);
     auto logic = load();
@@ -362,7 +362,7 @@ TEST_F(LoginLogicTest, AStoredHashThatIsNoArgon2idStringRefusesThatPasswordOnly)
   }
 }
 
-TEST_F(LoginLogicTest, ChangeNeedsTheAdministratorsNameAndPassword) {
+TEST_F(LoginPresenterTest, ChangeNeedsTheAdministratorsNameAndPassword) {
   auto logic = load();
   struct Case {
     const char* name;
@@ -373,7 +373,7 @@ TEST_F(LoginLogicTest, ChangeNeedsTheAdministratorsNameAndPassword) {
                                          {"", "rusk", false},
                                          {"Admin", "rusk", true},
                                          {"admin", "wrong", false}}) {
-    now += LoginLogic::kMaxDelayMs;
+    now += LoginPresenter::kMaxDelayMs;
     EXPECT_EQ(c.opens, logic->MayChange(c.name, c.password)) << c.name << " / " << c.password;
   }
   EXPECT_EQ(1000, logic->WaitLeftMs()) << "a wrong administrator password counts as a wrong try";

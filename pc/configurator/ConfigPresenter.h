@@ -29,7 +29,7 @@ struct AutomationChanges {
        modbusSerial = false, portTypes = false, fieldCasePort = false;
 };
 
-class ConfigForm {
+class ConfigPresenter {
  public:
   struct Parts {
     IInstrConfig& root;
@@ -39,7 +39,7 @@ class ConfigForm {
     std::string userName;         // the account that runs the program: a new record's host name
   };
   // `onDone` is called when the window closes (OK after the store, Cancel, the close box).
-  ConfigForm(Parts parts, std::int16_t userType, std::int32_t instSerial, std::function<void()> onDone);
+  ConfigPresenter(Parts parts, std::int16_t userType, std::int32_t instSerial, std::function<void()> onDone);
 
   ConfigControls& controls() { return c_; }
   const ConfigControls& controls() const { return c_; }

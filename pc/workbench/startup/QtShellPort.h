@@ -1,5 +1,5 @@
 #pragma once
-// The main window as start-up and exit drive it (ShellView), and the window's close request and
+// The main window as start-up and exit drive it (ShellPort), and the window's close request and
 // heartbeat handed to MainModule: a close that MainModule refuses is ignored, one it lets through
 // runs the exit path before the window goes; after the exit path (InstrumentLink's ShutdownApplication)
 // the window closes without a question.
@@ -17,10 +17,10 @@ namespace workbench {
 
 class MainModule;
 
-class QtShellView : public QObject, public ShellView {
+class QtShellPort : public QObject, public ShellPort {
  public:
   // `beatInterval`: the beat thread's, by default the window timer's.
-  QtShellView(MainWindow& window, MainFrame& frame, std::chrono::milliseconds beatInterval = {});
+  QtShellPort(MainWindow& window, MainFrame& frame, std::chrono::milliseconds beatInterval = {});
   // Close requests and heartbeat ticks go to the module from now on.
   void setModule(MainModule* module) { module_ = module; }
   // The beat of its own thread, on whenever the window's heartbeat is (tests read it).

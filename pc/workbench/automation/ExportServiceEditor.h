@@ -1,5 +1,5 @@
 #pragma once
-// The FTP service and USB mass storage windows on Qt: the controls of ExportServiceForm laid out in
+// The FTP service and USB mass storage windows on Qt: the controls of ExportServicePresenter laid out in
 // a scrolling panel, the test button and its state and result frame. The window opens loaded
 // (open flag, help topic, fill) and closes stored; its password box is masked.
 #include "ChildWindows.h"
@@ -22,7 +22,7 @@ namespace workbench::automation {
 
 class ExportServiceWidget;
 
-class QtExportServiceWindow : public EditorWindow {
+class ExportServiceEditor : public EditorWindow {
  public:
   struct Places {
     const IInstrument& root;
@@ -32,15 +32,15 @@ class QtExportServiceWindow : public EditorWindow {
     TimerFactory timers;
     std::function<void(std::int32_t)> helpTopic;  // may be empty
   };
-  QtExportServiceWindow(automation::ExportKind kind, Places places);
-  ~QtExportServiceWindow() override;
+  ExportServiceEditor(automation::ExportKind kind, Places places);
+  ~ExportServiceEditor() override;
 
   void SetLUI() override;
   std::int32_t GetLUI() override;
   void Show() override;
 
   QWidget* widget() const;
-  automation::ExportServiceForm& Form() { return form_; }
+  automation::ExportServicePresenter& Form() { return form_; }
 
  private:
   static FormKind formKind(automation::ExportKind kind);
@@ -49,7 +49,7 @@ class QtExportServiceWindow : public EditorWindow {
   void showTest();
 
   Places p_;
-  automation::ExportServiceForm form_;
+  automation::ExportServicePresenter form_;
   QPointer<ExportServiceWidget> widget_;
 };
 

@@ -1,4 +1,4 @@
-#include "ExportServiceWindow.h"
+#include "ExportServiceEditor.h"
 
 #include "GridLayout.h"
 #include "QtWindowFrames.h"
@@ -142,11 +142,11 @@ class ExportServiceWidget : public QScrollArea {
   QLabel* result = nullptr;
 };
 
-FormKind QtExportServiceWindow::formKind(ExportKind kind) {
+FormKind ExportServiceEditor::formKind(ExportKind kind) {
   return kind == ExportKind::FTP ? FormKind::AutoFTP : FormKind::AutoUSB;
 }
 
-QtExportServiceWindow::QtExportServiceWindow(ExportKind kind, Places places)
+ExportServiceEditor::ExportServiceEditor(ExportKind kind, Places places)
     : EditorWindow(formKind(kind)),
       p_(std::move(places)),
       form_(kind, {p_.root, p_.messages, p_.link,
@@ -183,7 +183,7 @@ QtExportServiceWindow::QtExportServiceWindow(ExportKind kind, Places places)
   SetLUI();
 }
 
-QtExportServiceWindow::~QtExportServiceWindow() {
+ExportServiceEditor::~ExportServiceEditor() {
   // Closing stores the window (its messages appear) and never fails.
   try {
     if (widget_) readControls();
@@ -194,22 +194,22 @@ QtExportServiceWindow::~QtExportServiceWindow() {
   delete widget_.data();
 }
 
-QWidget* QtExportServiceWindow::widget() const { return widget_; }
+QWidget* ExportServiceEditor::widget() const { return widget_; }
 
-void QtExportServiceWindow::SetLUI() {
+void ExportServiceEditor::SetLUI() {
   form_.SetLUI();
   showControls();
 }
 
-std::int32_t QtExportServiceWindow::GetLUI() {
+std::int32_t ExportServiceEditor::GetLUI() {
   readControls();
   const std::int32_t result = form_.GetLUI();
   return result;
 }
 
-void QtExportServiceWindow::Show() { ShowInFrame(*this, widget_); }
+void ExportServiceEditor::Show() { ShowInFrame(*this, widget_); }
 
-void QtExportServiceWindow::showControls() {
+void ExportServiceEditor::showControls() {
   if (!widget_) return;
   const auto& c = form_.Controls();
   auto& w = *widget_;
@@ -231,7 +231,7 @@ void QtExportServiceWindow::showControls() {
   showTest();
 }
 
-void QtExportServiceWindow::readControls() {
+void ExportServiceEditor::readControls() {
   if (!widget_) return;
   auto& c = form_.Controls();
   const auto& w = *widget_;
@@ -250,7 +250,7 @@ void QtExportServiceWindow::readControls() {
   c.keepFiles = w.keepFiles->text().toStdString();
 }
 
-void QtExportServiceWindow::showTest() {
+void ExportServiceEditor::showTest() {
   if (!widget_) return;
   const auto& c = form_.Controls();
   widget_->trigger->setEnabled(c.triggerEnabled);

@@ -7,14 +7,14 @@
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "SiteInfo.h"
-#include "SiteInfoForm.h"
+#include "SiteInfoPresenter.h"
 #include "WizardDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using workbench::automation::SiteInfoForm;
+using workbench::automation::SiteInfoPresenter;
 using workbench::grid::MouseButton;
 
 namespace {
@@ -43,16 +43,16 @@ class SiteInfo : public ::testing::Test {
     config->SamplerMaxStreams(streams);
   }
   ComRef<CSiteInfo> site() { return root_->DSiteInfo(); }
-  std::unique_ptr<SiteInfoForm> open() {
-    auto w = std::make_unique<SiteInfoForm>(SiteInfoForm::Places{*root_, *gui_, messages_});
+  std::unique_ptr<SiteInfoPresenter> open() {
+    auto w = std::make_unique<SiteInfoPresenter>(SiteInfoPresenter::Places{*root_, *gui_, messages_});
     w->Load();
     return w;
   }
   // The grid's data rows, one a stream.
-  static std::int32_t streamRows(const SiteInfoForm& w) { return w.Grid().Rows() - 1; }
+  static std::int32_t streamRows(const SiteInfoPresenter& w) { return w.Grid().Rows() - 1; }
   // The selection spans the current row's every column (a right click on its number).
-  static bool wholeRowSelected(const SiteInfoForm& w) {
-    const workbench::grid::GridEditor& g = w.Grid();
+  static bool wholeRowSelected(const SiteInfoPresenter& w) {
+    const workbench::grid::GridPresenter& g = w.Grid();
     return g.Col() == 0 && g.RowSel() == g.Row() && g.ColSel() == g.Cols() - 1;
   }
 };
@@ -287,7 +287,7 @@ TEST(SiteInfoGrid, HeightFollowsTheWindowWithSevenHundredTwipsToSpare) {
                {3000, 4320, 2295, 2295}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
-    EXPECT_EQ(SiteInfoForm::GridHeightAfterResize(c.window, c.top, c.height), c.expected);
+    EXPECT_EQ(SiteInfoPresenter::GridHeightAfterResize(c.window, c.top, c.height), c.expected);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "SiteInfoWindow.h"
+#include "SiteInfoEditor.h"
 
 #include "CodePageText.h"
 #include "GridLayout.h"
@@ -27,7 +27,7 @@ int px(const QWidget* w, int twips) { return grid::TwipsToPixels(twips, w->logic
 
 class SiteInfoWidget : public QWidget {
  public:
-  explicit SiteInfoWidget(QtSiteInfoWindow& w) {
+  explicit SiteInfoWidget(SiteInfoEditor& w) {
     resize(px(this, 5055), px(this, 7530));
     auto* frame = new QGroupBox(this);
     frame->setGeometry(px(this, 120), px(this, 120), px(this, 4695), px(this, 3735));
@@ -134,7 +134,7 @@ class SiteInfoWidget : public QWidget {
     if (!table) return;
     const double dpi = logicalDpiX();
     const auto twips = [dpi](int pixels) { return grid::PixelsToTwips(pixels, dpi); };
-    const int height = automation::SiteInfoForm::GridHeightAfterResize(twips(e->size().height()), twips(table->y()),
+    const int height = automation::SiteInfoPresenter::GridHeightAfterResize(twips(e->size().height()), twips(table->y()),
                                                                          twips(table->height()));
     table->resize(table->width(), grid::TwipsToPixels(height, dpi));
     if (resized_) resized_();
@@ -144,7 +144,7 @@ class SiteInfoWidget : public QWidget {
   std::function<void()> resized_;
 };
 
-QtSiteInfoWindow::QtSiteInfoWindow(Places places)
+SiteInfoEditor::SiteInfoEditor(Places places)
     : EditorWindow(FormKind::SiteInfo), p_(std::move(places)), form_({p_.root, p_.gui, p_.messages}) {
   widget_ = new SiteInfoWidget(*this);
   widget_->setWindowTitle(QString::fromLatin1(automation::kSiteInfoCaption));
@@ -157,7 +157,7 @@ QtSiteInfoWindow::QtSiteInfoWindow(Places places)
   showControls();
 }
 
-QtSiteInfoWindow::~QtSiteInfoWindow() {
+SiteInfoEditor::~SiteInfoEditor() {
   try {
     if (widget_) readControls();
   } catch (...) {
@@ -166,28 +166,28 @@ QtSiteInfoWindow::~QtSiteInfoWindow() {
   delete widget_.data();
 }
 
-QWidget* QtSiteInfoWindow::widget() const { return widget_; }
+QWidget* SiteInfoEditor::widget() const { return widget_; }
 
-void QtSiteInfoWindow::SetLUI() {
+void SiteInfoEditor::SetLUI() {
   form_.SetLUI();
   showControls();
 }
 
-std::int32_t QtSiteInfoWindow::GetLUI() {
+std::int32_t SiteInfoEditor::GetLUI() {
   readControls();
   const std::int32_t result = form_.GetLUI();
   showControls();
   return result;
 }
 
-void QtSiteInfoWindow::CopyToClipboard() {
+void SiteInfoEditor::CopyToClipboard() {
   readControls();
   QGuiApplication::clipboard()->setText(QString::fromStdString(form_.CopyToClipboardText()));
 }
 
-void QtSiteInfoWindow::Show() { ShowInFrame(*this, widget_); }
+void SiteInfoEditor::Show() { ShowInFrame(*this, widget_); }
 
-void QtSiteInfoWindow::showControls() {
+void SiteInfoEditor::showControls() {
   if (!widget_) return;
   const auto& c = form_.Controls();
   auto& w = *widget_;
@@ -206,7 +206,7 @@ void QtSiteInfoWindow::showControls() {
   w.table->setEnabled(c.gridEnabled);
 }
 
-void QtSiteInfoWindow::readControls() {
+void SiteInfoEditor::readControls() {
   if (!widget_) return;
   auto& c = form_.Controls();
   const auto& w = *widget_;

@@ -1,7 +1,7 @@
 // The main window driven by the start-up and exit (offscreen): the window shown with its load, the
 // polling controls, the heartbeat timer setting "<serial>_started", and the close request: refused,
 // held for the break of the connection, then let through with the exit path.
-#include "QtShellView.h"
+#include "QtShellPort.h"
 #include "StubWindows.h"
 
 #include "FrameTestSupport.h"
@@ -39,7 +39,7 @@ struct QtShellFixture : ::testing::Test {
   MainWindow window{commands};
   MainFrame frame{{instrument, window, commands, messages, gui, windows, mainForm, files, settings}};
   // The beat thread's beats would come between the test's steps: not within a test's time.
-  QtShellView view{window, frame, std::chrono::hours(1)};
+  QtShellPort view{window, frame, std::chrono::hours(1)};
   Log log;
   ShellSettings store;
   Branding branding;

@@ -1,4 +1,4 @@
-#include "SiteInfoForm.h"
+#include "SiteInfoPresenter.h"
 
 #include "CAppStatus.h"
 #include "ComboBoxTypeLib.h"
@@ -31,15 +31,15 @@ std::optional<std::int16_t> toInt16(const std::string& text) {
 
 }  // namespace
 
-bool SiteInfoForm::gridUsed() const { return workbench::automation::AddressableSelector(*p_.root.DConfig()); }
+bool SiteInfoPresenter::gridUsed() const { return workbench::automation::AddressableSelector(*p_.root.DConfig()); }
 
-bool SiteInfoForm::Running() const { return workbench::RunGoing(p_.root); }
+bool SiteInfoPresenter::Running() const { return workbench::RunGoing(p_.root); }
 
-int SiteInfoForm::streamRows() const {
+int SiteInfoPresenter::streamRows() const {
   return std::clamp<int>(p_.root.DConfig()->SamplerMaxStreams(), 0, kMaxSiteInfoStreams);
 }
 
-grid::GridRules SiteInfoForm::Rules() const {
+grid::GridRules SiteInfoPresenter::Rules() const {
   grid::GridRules rules;
   rules.growing = false;
   rules.rowLimit = kMaxSiteInfoStreams;
@@ -53,27 +53,27 @@ grid::GridRules SiteInfoForm::Rules() const {
   return rules;
 }
 
-std::vector<grid::Column> SiteInfoForm::Columns() const {
+std::vector<grid::Column> SiteInfoPresenter::Columns() const {
   // The texts take any character of the code page and any length; CSiteInfo keeps 20 characters.
   return {{"#", grid::ColumnKind::Number, 560}, {"Stream Identity", grid::ColumnKind::Text, 3800}};
 }
 
-std::int32_t SiteInfoForm::FixedRows() const { return gridUsed() ? streamRows() : 0; }
+std::int32_t SiteInfoPresenter::FixedRows() const { return gridUsed() ? streamRows() : 0; }
 
-void SiteInfoForm::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+void SiteInfoPresenter::ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   if (col == 1) grid.SetText(row, col, p_.root.DSiteInfo()->StreamTAG(record - 1));
 }
 
-void SiteInfoForm::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+void SiteInfoPresenter::GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) {
   // The core asks only for rows 1 to 16.
   if (col == 1) p_.root.DSiteInfo()->StreamTAG(row - 1, grid.Text(row, col));
 }
 
-void SiteInfoForm::ContextMenu(const std::string&) {
+void SiteInfoPresenter::ContextMenu(const std::string&) {
   if (rightClick_) rightClick_();
 }
 
-void SiteInfoForm::Load() {
+void SiteInfoPresenter::Load() {
   p_.gui.Show().Set(FormKind::SiteInfo, true);
   c_.densityType = 0;
   // The header stands also when the grid is not used and stays unfilled.
@@ -81,7 +81,7 @@ void SiteInfoForm::Load() {
   SetLUI();
 }
 
-void SiteInfoForm::Unload() {
+void SiteInfoPresenter::Unload() {
   // The window always closes.
   try {
     grid_.LeaveCell();
@@ -94,13 +94,13 @@ void SiteInfoForm::Unload() {
   p_.gui.Show().Set(FormKind::SiteInfo, false);
 }
 
-std::string SiteInfoForm::firmwareMessage(const char* labelCaption) const {
+std::string SiteInfoPresenter::firmwareMessage(const char* labelCaption) const {
   std::string parameter(labelCaption);
   if (!parameter.empty() && parameter.back() == ':') parameter.pop_back();
   return p_.root.ICompatibility()->GetMsgVersionSupportSiteInfo(sipHV_RelDens, kSiteInfoCaption, parameter);
 }
 
-void SiteInfoForm::CheckVersionSupportedFeatures() {
+void SiteInfoPresenter::CheckVersionSupportedFeatures() {
   const bool old = p_.root.ICompatibility()->CheckVersionSupportSiteInfo(sipHV_RelDens, etFalseIfValid);
   const auto gate = [&](std::string& text, std::string& tip, const char* caption) {
     if (old) {
@@ -116,7 +116,7 @@ void SiteInfoForm::CheckVersionSupportedFeatures() {
   gate(c_.calGasRelDens, c_.calGasRelDensTip, kRelDensCaption);
 }
 
-void SiteInfoForm::SetLUI() {
+void SiteInfoPresenter::SetLUI() {
   const auto site = p_.root.DSiteInfo();
   c_.siteName = p_.root.DConfig()->HostNameOsprey();
   c_.customerId = site->CustomerID();
@@ -134,7 +134,7 @@ void SiteInfoForm::SetLUI() {
   if (c_.gridEnabled) grid_.SetLUI();
 }
 
-void SiteInfoForm::storeCalGas(const std::string& text, const char* caption, bool hv) {
+void SiteInfoPresenter::storeCalGas(const std::string& text, const char* caption, bool hv) {
   double v = 0;
   if (!WorkbenchGeneric::IsNumeric(text, &v) || text.find_first_not_of(" \t") == std::string::npos) return;
   if (p_.root.ICompatibility()->CheckVersionSupportSiteInfo(sipHV_RelDens, etTrueIfValid)) {
@@ -150,7 +150,7 @@ void SiteInfoForm::storeCalGas(const std::string& text, const char* caption, boo
                    workbench::MsgButtons::OK, workbench::MsgIcon::None, "");
 }
 
-std::int32_t SiteInfoForm::GetLUI() {
+std::int32_t SiteInfoPresenter::GetLUI() {
   const auto site = p_.root.DSiteInfo();
   site->CustomerID(c_.customerId);
   site->TAGNumber(c_.tagNumber);
@@ -166,13 +166,13 @@ std::int32_t SiteInfoForm::GetLUI() {
   return 0;
 }
 
-void SiteInfoForm::MarkModified() { p_.gui.Modified().Set(FormKind::SiteInfo, true); }
+void SiteInfoPresenter::MarkModified() { p_.gui.Modified().Set(FormKind::SiteInfo, true); }
 
-int SiteInfoForm::GridHeightAfterResize(int windowHeight, int gridTop, int gridHeight) {
+int SiteInfoPresenter::GridHeightAfterResize(int windowHeight, int gridTop, int gridHeight) {
   return gridTop + 700 < windowHeight ? windowHeight - gridTop - 700 : gridHeight;
 }
 
-std::string SiteInfoForm::CopyToClipboardText() const {
+std::string SiteInfoPresenter::CopyToClipboardText() const {
   std::string t;
   const auto line = [&t](const std::string& caption, const std::string& value) { t += caption + "\t" + value + "\n"; };
   line("Site Name:", c_.siteName);

@@ -2,7 +2,7 @@
 // the clipboard text, loading and unloading, over tables of 38 and 6 real application records.
 #include "ForwardedCommands.h"
 #include "GridLayout.h"
-#include "GridWindow.h"
+#include "GridEditor.h"
 #include "GridTestTables.h"
 #include "UserLocale.h"
 
@@ -17,7 +17,7 @@ using namespace gridtest;
 
 namespace {
 
-std::vector<std::string> column(const GridEditor& g, std::int32_t col) {
+std::vector<std::string> column(const GridPresenter& g, std::int32_t col) {
   std::vector<std::string> out;
   for (std::int32_t r = 1; r < g.Rows(); ++r) out.push_back(g.Text(r, col));
   return out;
@@ -36,11 +36,11 @@ std::string fixture(const std::string& name) {
   return text.str();
 }
 
-void rightClick(GridEditor& g, std::int32_t row, std::int32_t col) { g.MouseDown(MouseButton::Right, row, col); }
+void rightClick(GridPresenter& g, std::int32_t row, std::int32_t col) { g.MouseDown(MouseButton::Right, row, col); }
 
 // A right click, then the flag that its leave-cell step set forgotten, so that a check sees only
 // what the command did.
-void rightClickAlone(TableBase& t, GridEditor& g, std::int32_t row, std::int32_t col) {
+void rightClickAlone(TableBase& t, GridPresenter& g, std::int32_t row, std::int32_t col) {
   rightClick(g, row, col);
   t.modifiedCalls = 0;
   t.gui->Modified().Set(t.kind, false);
@@ -55,17 +55,17 @@ TEST(GridRowCommands, AlarmTableOfThirtyEightRecords) {
   struct Case {
     const char* name;
     std::int32_t used;
-    std::function<void(AlarmTable&, GridEditor&)> act;
-    std::function<void(AlarmTable&, GridEditor&)> check;
+    std::function<void(AlarmTable&, GridPresenter&)> act;
+    std::function<void(AlarmTable&, GridPresenter&)> check;
   };
   const Case cases[] = {
       {"Insert Line done at 37 grid rows", 35,
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          ASSERT_EQ(37, g.Rows());
          rightClickAlone(t, g, 3, 4);
          g.InsertLine();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ(38, g.Rows());
          EXPECT_EQ(numbers(1, 37), column(g, 0));
          EXPECT_EQ("", g.Text(3, 4));
@@ -74,23 +74,23 @@ TEST(GridRowCommands, AlarmTableOfThirtyEightRecords) {
          EXPECT_TRUE(t.gui->Modified().AppAlarm());
        }},
       {"Insert Line refused at 38 grid rows", 36,
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          ASSERT_EQ(38, g.Rows());
          rightClickAlone(t, g, 3, 4);
          g.InsertLine();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ(38, g.Rows());
          EXPECT_EQ("4.5", g.Text(3, 4));
          EXPECT_EQ(3, g.CurrentRow);  // a refused command leaves the state
          EXPECT_FALSE(t.gui->Modified().AppAlarm());
        }},
       {"Delete Line on row 2 of 3 renumbers and blanks record 2 until GetLUI", 3,
-       [](AlarmTable&, GridEditor& g) {
+       [](AlarmTable&, GridPresenter& g) {
          rightClick(g, 2, 4);
          g.DeleteLine();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ(4, g.Rows());
          EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), column(g, 0));
          EXPECT_EQ("4.5", g.Text(2, 4));
@@ -104,12 +104,12 @@ TEST(GridRowCommands, AlarmTableOfThirtyEightRecords) {
          EXPECT_EQ(0, t.app->AlarmerComp(3)->ParamType());
        }},
       {"Delete Line on a full table leaves a new row for the write-back", 38,
-       [](AlarmTable&, GridEditor& g) {
+       [](AlarmTable&, GridPresenter& g) {
          ASSERT_EQ(39, g.Rows());
          rightClick(g, 5, 4);
          g.DeleteLine();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ(39, g.Rows());
          EXPECT_TRUE(g.RowIsEmpty(38));
          EXPECT_EQ("37", g.Text(37, 0));
@@ -120,21 +120,21 @@ TEST(GridRowCommands, AlarmTableOfThirtyEightRecords) {
          EXPECT_EQ(0, t.app->AlarmerComp(38)->ParamType());
        }},
       {"Fill Down on the last data row changes nothing", 3,
-       [](AlarmTable&, GridEditor& g) {
+       [](AlarmTable&, GridPresenter& g) {
          rightClick(g, 3, 4);
          g.FillDown();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ((std::vector<std::string>{"1.5", "3", "4.5", ""}), column(g, 4));
          EXPECT_EQ(0.0, t.app->AlarmerComp(4)->MinimumValue());
          EXPECT_EQ(5, g.Rows());
        }},
       {"Fill Down on a full grid fills to row 38", 38,
-       [](AlarmTable&, GridEditor& g) {
+       [](AlarmTable&, GridPresenter& g) {
          rightClick(g, 2, 4);
          g.FillDown();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ("1.5", g.Text(1, 4));
          for (std::int32_t r = 2; r <= 38; ++r) {
            EXPECT_EQ("3", g.Text(r, 4)) << r;
@@ -144,22 +144,22 @@ TEST(GridRowCommands, AlarmTableOfThirtyEightRecords) {
          EXPECT_EQ(-1, g.CurrentCol);
        }},
       {"Fill Down from the row number does nothing", 3,
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          rightClickAlone(t, g, 1, 0);
          g.FillDown();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ((std::vector<std::string>{"1.5", "3", "4.5", ""}), column(g, 4));
          EXPECT_EQ(1, g.CurrentRow);
          EXPECT_EQ(0, g.CurrentCol);
          EXPECT_FALSE(t.gui->Modified().AppAlarm());
        }},
       {"Paste Line before Copy Line pastes CompID -1", 3,
-       [](AlarmTable&, GridEditor& g) {
+       [](AlarmTable&, GridPresenter& g) {
          rightClick(g, 2, 4);
          g.PasteLine();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          const auto rec = t.app->AlarmerComp(2);
          EXPECT_EQ(-1, rec->CompID());
          EXPECT_EQ(0, rec->ParamType());
@@ -168,7 +168,7 @@ TEST(GridRowCommands, AlarmTableOfThirtyEightRecords) {
          EXPECT_EQ("2", g.Text(2, 0));
        }},
       {"A second Paste Line after one right click does nothing", 3,
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          rightClick(g, 1, 4);
          g.CopyLine();
          rightClick(g, 3, 4);
@@ -176,19 +176,19 @@ TEST(GridRowCommands, AlarmTableOfThirtyEightRecords) {
          t.app->AlarmerComp(3)->MinimumValue(99.0);
          g.PasteLine();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ(99.0, t.app->AlarmerComp(3)->MinimumValue());
          EXPECT_EQ(1.5 * 1, t.app->AlarmerComp(1)->MinimumValue());
          EXPECT_EQ("1.5", g.Text(3, 4));
        }},
       {"Paste Line into the new row appends a row", 3,
-       [](AlarmTable&, GridEditor& g) {
+       [](AlarmTable&, GridPresenter& g) {
          rightClick(g, 1, 2);
          g.CopyLine();
          rightClick(g, 4, 2);
          g.PasteLine();
        },
-       [](AlarmTable& t, GridEditor& g) {
+       [](AlarmTable& t, GridPresenter& g) {
          EXPECT_EQ(6, g.Rows());
          EXPECT_EQ("4", g.Text(4, 0));
          EXPECT_EQ(t.app->AlarmerComp(1)->ParamType(), t.app->AlarmerComp(4)->ParamType());
@@ -198,7 +198,7 @@ TEST(GridRowCommands, AlarmTableOfThirtyEightRecords) {
     SCOPED_TRACE(c.name);
     AlarmTable table;
     table.fill(c.used);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     c.act(table, g);
     c.check(table, g);
@@ -215,7 +215,7 @@ TEST(GridRowCommands, TimedRelayTableOfSixRecords) {
     SCOPED_TRACE(c.used);
     RelayTable table;
     table.fill(c.used);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     ASSERT_EQ(c.rowsBefore, g.Rows());
     rightClick(g, 2, 1);
@@ -229,7 +229,7 @@ TEST(GridRowCommands, TimedRelayTableOfSixRecords) {
 TEST(GridRowModel, LeavingTheLastRowAppendsUntilTheLimit) {
   RelayTable table;
   table.fill(5);
-  GridEditor g(table);
+  GridPresenter g(table);
   g.Load();
   ASSERT_EQ(7, g.Rows());
   EXPECT_EQ("", g.Text(6, 0));
@@ -251,7 +251,7 @@ TEST(GridKeys, TabStaysInTheLastColumnOfTheSecondLastRow) {
   };
   AlarmTable table;
   table.fill(3);
-  GridEditor g(table);
+  GridPresenter g(table);
   g.Load();
   for (const Case c : {Case{1, 4, 1, 5}, Case{2, 9, 3, 1}, Case{3, 9, 3, 9}, Case{4, 9, 4, 9}}) {
     g.SetCurrentCell(c.row, c.col);
@@ -270,7 +270,7 @@ TEST(GridKeys, TabStaysInTheLastColumnOfTheSecondLastRow) {
 TEST(GridRunningLock, BlocksEditorsAndEnterNotCopyAndPasteLine) {
   AlarmTable table;
   table.fill(3);
-  GridEditor g(table);
+  GridPresenter g(table);
   g.Load();
   table.running = true;
   g.MouseDown(MouseButton::Left, 2, 4);
@@ -299,7 +299,7 @@ TEST(GridRunningLock, AnEditorOpenAcrossARunCommitsIntoItsOwnCell) {
   frametest::UserLocale c("C");
   AlarmTable table;
   table.fill(3);
-  GridEditor g(table);
+  GridPresenter g(table);
   g.Load();
   g.MouseDown(MouseButton::Left, 2, 4);
   g.EditorTextChanged("8");
@@ -319,7 +319,7 @@ TEST(GridRunningLock, AnEditorOpenAcrossARunCommitsIntoItsOwnCell) {
 TEST(GridMouse, ClickOnTheRowNumberSelectsTheRow) {
   AlarmTable table;
   table.fill(3);
-  GridEditor g(table);
+  GridPresenter g(table);
   g.Load();
   g.MouseDown(MouseButton::Left, 2, 0);
   EXPECT_FALSE(g.EditorVisible());
@@ -340,7 +340,7 @@ TEST(GridLeaveCell, StoresByTheColumnsEditor) {
   frametest::UserLocale c("C");
   AlarmTable table;
   table.fill(3);
-  GridEditor g(table);
+  GridPresenter g(table);
   g.Load();
   g.MouseDown(MouseButton::Left, 1, 1);  // the current cell clicked again: nothing is left
   EXPECT_EQ(CheckMark::Unchecked, g.Check(1, 1));
@@ -384,51 +384,51 @@ TEST(GridLeaveCell, OnlyAChangedCellMarksTheTableModified) {
   frametest::UserLocale c("C");
   struct Case {
     const char* name;
-    std::function<void(GridEditor&)> act;
+    std::function<void(GridPresenter&)> act;
     bool marks;
   };
   const Case cases[] = {
       {"moved over every kind of cell",
-       [](GridEditor& g) {
+       [](GridPresenter& g) {
          for (std::int32_t col = 1; col < 7; ++col) g.SetCurrentCell(2, col);
          g.SetCurrentCell(3, 1);
        },
        false},
       {"text editor opened and left as it was",
-       [](GridEditor& g) {
+       [](GridPresenter& g) {
          g.MouseDown(MouseButton::Left, 2, 4);
          g.EditorKey('\r');
        },
        false},
       {"list opened and left on its entry",
-       [](GridEditor& g) {
+       [](GridPresenter& g) {
          g.MouseDown(MouseButton::Left, 2, 3);
          g.Scroll();
        },
        false},
       {"closed over a cell: leave-cell step and write-back",
-       [](GridEditor& g) {
+       [](GridPresenter& g) {
          g.SetCurrentCell(2, 3);
          g.LeaveCell();
          g.GetLUI();
        },
        false},
       {"text changed",
-       [](GridEditor& g) {
+       [](GridPresenter& g) {
          g.MouseDown(MouseButton::Left, 2, 4);
          g.Type("9");
          g.EditorKey('\r');
        },
        true},
       {"list entry changed",
-       [](GridEditor& g) {
+       [](GridPresenter& g) {
          g.MouseDown(MouseButton::Left, 2, 3);
          g.EditorListIndex(3);
          g.Scroll();
        },
        true},
       {"check toggled",
-       [](GridEditor& g) {
+       [](GridPresenter& g) {
          g.MouseDown(MouseButton::Left, 2, 1);
          g.SetCurrentCell(2, 2);
        },
@@ -438,7 +438,7 @@ TEST(GridLeaveCell, OnlyAChangedCellMarksTheTableModified) {
     SCOPED_TRACE(k.name);
     AlarmTable table;
     table.fill(3);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     table.modifiedCalls = 0;
     table.gui->Modified().Set(table.kind, false);
@@ -455,7 +455,7 @@ TEST(GridLeaveCell, NoOldTextReachesARecordACommandChanged) {
     SCOPED_TRACE(reportsCodeMoves);
     AlarmTable table;
     table.fill(3);
-    GridEditor g(table);
+    GridPresenter g(table);
     RecordingSurface view(g, reportsCodeMoves);
     g.Load();
     rightClick(g, 1, 2);
@@ -489,7 +489,7 @@ TEST(GridClipboard, TextMatchesTheFixtures) {
   {
     AlarmTable table;
     table.fill(2);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     RecordingClipboard clipboard;
     rightClick(g, 1, 4);
@@ -500,7 +500,7 @@ TEST(GridClipboard, TextMatchesTheFixtures) {
   {
     AlarmTable table;
     table.fill(38);
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     const std::string text = g.ClipboardText();
     EXPECT_EQ(38, std::count(text.begin(), text.end(), '\n'));  // header and rows 1-37
@@ -512,7 +512,7 @@ TEST(GridClipboard, TextMatchesTheFixtures) {
       table.app->AnalIn(i)->Offset(i * 0.25);
       table.app->AnalIn(i)->ScaleFac(i);
     }
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     EXPECT_EQ(fixture("analog_inputs.txt"), g.ClipboardText());
   }
@@ -530,7 +530,7 @@ TEST(GridFixedRows, NeverAddressAnInputBeyondTheTable) {
     SCOPED_TRACE(c.configured);
     AnalogInputTable table;
     table.configured = c.configured;
-    GridEditor g(table);
+    GridPresenter g(table);
     g.Load();
     EXPECT_EQ(c.rows, g.Rows());
     if (c.configured <= 0) {
@@ -559,7 +559,7 @@ TEST(GridFixedRows, HeaderOnlyWithoutRowsWhenTheTableSaysSo) {
   AnalogInputTable table;
   table.headerOnly = true;
   table.configured = 0;
-  GridEditor g(table);
+  GridPresenter g(table);
   g.Load();
   ASSERT_EQ(1, g.Rows());
   EXPECT_EQ((std::vector<std::string>{"#", "Offset", "Scale"}),
@@ -623,7 +623,7 @@ TEST(GridUnload, EveryStepRunsAndTheOpenFlagClearsLast) {
   frametest::UserLocale c("C");
   AlarmTable table;
   table.fill(2);
-  GridEditor g(table);
+  GridPresenter g(table);
   g.Load();
   EXPECT_TRUE(table.gui->Show().AppAlarm());
   g.MouseDown(MouseButton::Left, 1, 5);
@@ -640,16 +640,16 @@ TEST(GridUnload, EveryStepRunsAndTheOpenFlagClearsLast) {
 
 // The frame reaches a grid window by name: the Edit menu's entries call its row commands, which act
 // on the grid core; a right click makes it the active editor and pops up the table's menu.
-TEST(GridWindow, EditMenuEntriesReachTheGridCore) {
+TEST(GridEditor, EditMenuEntriesReachTheGridCore) {
   frametest::UserLocale c("C");
-  class AlarmWindow : public workbench::grid::GridWindow, public AlarmTable {
+  class AlarmWindow : public workbench::grid::GridEditor, public AlarmTable {
    public:
     AlarmWindow(ClipboardPort& clipboard, PopupPort popup)
-        : GridWindow(FormKind::AppAlarm, clipboard, std::move(popup)), grid(*this) {
+        : GridEditor(FormKind::AppAlarm, clipboard, std::move(popup)), grid(*this) {
       AttachGrid(grid);
     }
     void ContextMenu(const std::string& menu) override { PopUp(menu); }
-    GridEditor grid;
+    GridPresenter grid;
   };
   RecordingClipboard clipboard;
   std::vector<std::pair<workbench::EditorWindow*, std::string>> popups;

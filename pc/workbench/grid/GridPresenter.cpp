@@ -1,4 +1,4 @@
-#include "GridEditor.h"
+#include "GridPresenter.h"
 
 #include "GenericNumber.h"
 #include "NumberedList.h"
@@ -38,19 +38,19 @@ void runIgnoringFailure(const std::function<void()>& step) {
 
 }  // namespace
 
-GridEditor::GridEditor(GridDescriptor& descriptor) : d_(descriptor) {
+GridPresenter::GridPresenter(GridDescriptor& descriptor) : d_(descriptor) {
   takeDescriptor();
   cells_.assign(1, std::vector<Cell>(columns_.size()));
 }
 
-void GridEditor::takeDescriptor() {
+void GridPresenter::takeDescriptor() {
   rules_ = d_.Rules();
   columns_ = d_.Columns();
   rules_.rowLimit = std::max<std::int32_t>(rules_.rowLimit, 1);
   if (columns_.empty()) columns_.push_back(Column{"", ColumnKind::Number});
 }
 
-void GridEditor::Attach(GridSurface* surface) {
+void GridPresenter::Attach(GridSurface* surface) {
   surface_ = surface;
   if (!surface_) return;
   surface_->Reset(Rows(), Cols());
@@ -61,40 +61,40 @@ void GridEditor::Attach(GridSurface* surface) {
 
 // ---- cells ----
 
-bool GridEditor::cellInGrid(std::int32_t row, std::int32_t col) const {
+bool GridPresenter::cellInGrid(std::int32_t row, std::int32_t col) const {
   return row >= 0 && row < Rows() && col >= 0 && col < Cols();
 }
 
-const std::string& GridEditor::Text(std::int32_t row, std::int32_t col) const {
+const std::string& GridPresenter::Text(std::int32_t row, std::int32_t col) const {
   return cellInGrid(row, col) ? cells_[row][col].text : kNoText;
 }
 
-void GridEditor::SetText(std::int32_t row, std::int32_t col, const std::string& text) {
+void GridPresenter::SetText(std::int32_t row, std::int32_t col, const std::string& text) {
   if (!cellInGrid(row, col)) return;
   if (cells_[row][col].text != text) cells_[row][col].data.clear();
   cells_[row][col].text = text;
   if (surface_) surface_->CellChanged(row, col);
 }
 
-const std::string& GridEditor::Data(std::int32_t row, std::int32_t col) const {
+const std::string& GridPresenter::Data(std::int32_t row, std::int32_t col) const {
   return cellInGrid(row, col) ? cells_[row][col].data : kNoText;
 }
 
-void GridEditor::SetData(std::int32_t row, std::int32_t col, const std::string& data) {
+void GridPresenter::SetData(std::int32_t row, std::int32_t col, const std::string& data) {
   if (cellInGrid(row, col)) cells_[row][col].data = data;
 }
 
-CheckMark GridEditor::Check(std::int32_t row, std::int32_t col) const {
+CheckMark GridPresenter::Check(std::int32_t row, std::int32_t col) const {
   return cellInGrid(row, col) ? cells_[row][col].check : CheckMark::None;
 }
 
-void GridEditor::SetCheck(std::int32_t row, std::int32_t col, bool checked) {
+void GridPresenter::SetCheck(std::int32_t row, std::int32_t col, bool checked) {
   if (!cellInGrid(row, col)) return;
   cells_[row][col].check = checked ? CheckMark::Checked : CheckMark::Unchecked;
   if (surface_) surface_->CellChanged(row, col);
 }
 
-bool GridEditor::RowIsEmpty(std::int32_t row) const {
+bool GridPresenter::RowIsEmpty(std::int32_t row) const {
   if (row < 1 || row >= Rows()) return false;
   for (std::int32_t c = 1; c < Cols(); ++c)
     if (!cells_[row][c].text.empty() || cells_[row][c].check != CheckMark::None) return false;
@@ -121,7 +121,7 @@ bool NumberColumn(const Column& column) {
   return column.converter != Converter::None && column.converter != Converter::LeadingNumber;
 }
 
-double GridEditor::CellNumber(std::int32_t row, std::int32_t col) const {
+double GridPresenter::CellNumber(std::int32_t row, std::int32_t col) const {
   using namespace WorkbenchGeneric;
   double number = 0;
   // Either decimal separator; a text no number reads as before (its leading number, or 0).
@@ -141,7 +141,7 @@ double GridEditor::CellNumber(std::int32_t row, std::int32_t col) const {
   return EntryNumber(Text(row, col));
 }
 
-std::string GridEditor::FormatCell(std::int32_t col, double value) const {
+std::string GridPresenter::FormatCell(std::int32_t col, double value) const {
   const std::int16_t decimals = col >= 0 && col < Cols() ? columns_[col].decimals : -1;
   if (decimals >= 0) return WorkbenchGeneric::FormatNumber(value, decimals);
   return WorkbenchGeneric::GeneralNumber(value, WorkbenchGeneric::kShortestDigits);
@@ -149,13 +149,13 @@ std::string GridEditor::FormatCell(std::int32_t col, double value) const {
 
 // ---- rows ----
 
-void GridEditor::appendRow() {
+void GridPresenter::appendRow() {
   cells_.emplace_back(columns_.size());
   d_.RowInserted(Rows() - 1);
   if (surface_) surface_->RowInserted(Rows() - 1);
 }
 
-void GridEditor::insertRow(std::int32_t at) {
+void GridPresenter::insertRow(std::int32_t at) {
   cells_.insert(cells_.begin() + at, std::vector<Cell>(columns_.size()));
   d_.RowInserted(at);
   // The current cell keeps its content; the selection collapses onto it.
@@ -166,7 +166,7 @@ void GridEditor::insertRow(std::int32_t at) {
   showCurrent();
 }
 
-void GridEditor::removeRow(std::int32_t at) {
+void GridPresenter::removeRow(std::int32_t at) {
   cells_.erase(cells_.begin() + at);
   d_.RowRemoved(at);
   // The cell being left has gone with its row: nothing of it is stored.
@@ -177,15 +177,15 @@ void GridEditor::removeRow(std::int32_t at) {
   showCurrent();
 }
 
-bool GridEditor::lastRowIsData() const {
+bool GridPresenter::lastRowIsData() const {
   return rules_.numberedLastRowIsData && Rows() > 1 && !Text(Rows() - 1, 0).empty();
 }
 
-std::int32_t GridEditor::fixedRows() const { return std::clamp(d_.FixedRows(), 0, rules_.rowLimit); }
+std::int32_t GridPresenter::fixedRows() const { return std::clamp(d_.FixedRows(), 0, rules_.rowLimit); }
 
 // ---- loading and bulk steps ----
 
-void GridEditor::Load() {
+void GridPresenter::Load() {
   d_.SetShown(true);
   d_.SetHelpTopic();
   d_.BeforeFill();
@@ -195,7 +195,7 @@ void GridEditor::Load() {
   CurrentCol = -1;
 }
 
-void GridEditor::Unload() {
+void GridPresenter::Unload() {
   if (rules_.unloadClearsShowFirst) runIgnoringFailure([this] { d_.SetShown(false); });
   runIgnoringFailure([this] { d_.BeforeUnload(); });
   runIgnoringFailure([this] { LeaveCell(); });
@@ -205,7 +205,7 @@ void GridEditor::Unload() {
   if (!rules_.unloadClearsShowFirst) runIgnoringFailure([this] { d_.SetShown(false); });
 }
 
-void GridEditor::InitGrid() {
+void GridPresenter::InitGrid() {
   ClearAllEditControls();
   Updating = true;
   takeDescriptor();
@@ -226,7 +226,7 @@ void GridEditor::InitGrid() {
   Updating = false;
 }
 
-void GridEditor::SetLUI() {
+void GridPresenter::SetLUI() {
   InitGrid();
   const UpdatingScope updating(Updating);
   if (rules_.growing) {
@@ -244,7 +244,7 @@ void GridEditor::SetLUI() {
   SetCurrentCell(std::min(1, Rows() - 1), std::min(1, Cols() - 1));
 }
 
-std::int32_t GridEditor::GetLUI() {
+std::int32_t GridPresenter::GetLUI() {
   CommitEdit();
   const UpdatingScope updating(Updating);
   for (std::int32_t r = 1; r < Rows(); ++r) ReadRow(r);
@@ -252,7 +252,7 @@ std::int32_t GridEditor::GetLUI() {
   return 0;
 }
 
-void GridEditor::AddRow(std::int32_t n) {
+void GridPresenter::AddRow(std::int32_t n) {
   Updating = true;
   const bool appended = Rows() - 1 < rules_.rowLimit;
   if (appended) appendRow();
@@ -260,31 +260,31 @@ void GridEditor::AddRow(std::int32_t n) {
   Updating = false;
 }
 
-void GridEditor::InsertRowAt(std::int32_t at) {
+void GridPresenter::InsertRowAt(std::int32_t at) {
   if (at >= 1 && at <= Rows()) insertRow(at);
 }
 
-void GridEditor::RemoveRowAt(std::int32_t at) {
+void GridPresenter::RemoveRowAt(std::int32_t at) {
   if (at >= 1 && at < Rows()) removeRow(at);
 }
 
-void GridEditor::SetRowCount(std::int32_t rows) {
+void GridPresenter::SetRowCount(std::int32_t rows) {
   rows = std::clamp(rows, 2, rules_.rowLimit + 1);
   while (Rows() < rows) appendRow();
   while (Rows() > rows) removeRow(Rows() - 1);
 }
 
-void GridEditor::RenumberRows(std::int32_t from) {
+void GridPresenter::RenumberRows(std::int32_t from) {
   for (std::int32_t r = std::max(from, 1); r < Rows(); ++r) SetText(r, 0, std::to_string(r));
 }
 
-void GridEditor::ReadRow(std::int32_t row) {
+void GridPresenter::ReadRow(std::int32_t row) {
   if (row < 1 || row >= Rows() || row > rules_.rowLimit) return;
   const std::int32_t first = rules_.readRowIncludesNumberColumn ? 0 : 1;
   for (std::int32_t c = first; c < Cols(); ++c) d_.GetLUISingleCell(*this, row, c);
 }
 
-void GridEditor::ShowRow(std::int32_t record, std::int32_t row) {
+void GridPresenter::ShowRow(std::int32_t record, std::int32_t row) {
   if (record < 1 || record > rules_.rowLimit || row < 1 || row >= Rows()) return;
   d_.RowShown(record, row);
   SetText(row, 0, d_.RowLabel(row));
@@ -293,7 +293,7 @@ void GridEditor::ShowRow(std::int32_t record, std::int32_t row) {
 
 // ---- moves ----
 
-void GridEditor::moveTo(std::int32_t row, std::int32_t col) {
+void GridPresenter::moveTo(std::int32_t row, std::int32_t col) {
   if (!cellInGrid(row, col)) return;
   if (row != row_ || col != col_) {
     LeaveCell();
@@ -306,7 +306,7 @@ void GridEditor::moveTo(std::int32_t row, std::int32_t col) {
 }
 
 // The view is told of the core's current cell; its report of that move is an echo.
-void GridEditor::showCurrent() {
+void GridPresenter::showCurrent() {
   if (!surface_) return;
   moving_ = true;
   surface_->CurrentChanged(row_, col_);
@@ -314,22 +314,22 @@ void GridEditor::showCurrent() {
   moving_ = false;
 }
 
-void GridEditor::select(std::int32_t rowSel, std::int32_t colSel) {
+void GridPresenter::select(std::int32_t rowSel, std::int32_t colSel) {
   rowSel_ = std::clamp(rowSel, 0, Rows() - 1);
   colSel_ = std::clamp(colSel, 0, Cols() - 1);
   if (surface_) surface_->SelectionChanged(row_, col_, rowSel_, colSel_);
 }
 
-void GridEditor::SetCurrentCell(std::int32_t row, std::int32_t col) { moveTo(row, col); }
+void GridPresenter::SetCurrentCell(std::int32_t row, std::int32_t col) { moveTo(row, col); }
 
-void GridEditor::UserMovedTo(std::int32_t row, std::int32_t col) {
+void GridPresenter::UserMovedTo(std::int32_t row, std::int32_t col) {
   if (moving_) return;
   moveTo(row, col);
 }
 
 // ---- events ----
 
-void GridEditor::MouseDown(MouseButton button, std::int32_t row, std::int32_t col) {
+void GridPresenter::MouseDown(MouseButton button, std::int32_t row, std::int32_t col) {
   CurrentRow = row;
   CurrentCol = col;
   if (!cellInGrid(row, col)) return;
@@ -354,13 +354,13 @@ void GridEditor::MouseDown(MouseButton button, std::int32_t row, std::int32_t co
   }
 }
 
-void GridEditor::GridKey(char key) {
+void GridPresenter::GridKey(char key) {
   if (d_.Running()) return;
   if (key == '\t') MoveToNextCell();
   else if (key == '\r') BeginEdit();
 }
 
-bool GridEditor::EditorKey(char key) {
+bool GridPresenter::EditorKey(char key) {
   if (!EditorVisible()) return false;
   if (key == '\r' || key == '\t') {
     LeaveCell();
@@ -374,16 +374,16 @@ bool GridEditor::EditorKey(char key) {
   return true;
 }
 
-void GridEditor::EditorTextChanged(const std::string& text) {
+void GridPresenter::EditorTextChanged(const std::string& text) {
   if (editor_.kind == EditorKind::Text) editor_.text = text;
 }
 
-void GridEditor::EditorListIndex(std::int32_t index) {
+void GridPresenter::EditorListIndex(std::int32_t index) {
   if (editor_.kind == EditorKind::List && index >= 0 && index < static_cast<std::int32_t>(editor_.entries.size()))
     editor_.index = index;
 }
 
-void GridEditor::Type(const std::string& keys) {
+void GridPresenter::Type(const std::string& keys) {
   for (char key : keys) {
     if (!EditorKey(key) || editor_.kind != EditorKind::Text) continue;
     if (key == '\b') {
@@ -397,7 +397,7 @@ void GridEditor::Type(const std::string& keys) {
 
 // ---- editor steps ----
 
-bool GridEditor::editable(std::int32_t col) const {
+bool GridPresenter::editable(std::int32_t col) const {
   if (col < 1 || col >= Cols()) return false;
   const Column& column = columns_[col];
   const bool kindEdits =
@@ -405,22 +405,22 @@ bool GridEditor::editable(std::int32_t col) const {
   return kindEdits && (!column.editableWhen || column.editableWhen());
 }
 
-bool GridEditor::CellEditable(std::int32_t row, std::int32_t col) const {
+bool GridPresenter::CellEditable(std::int32_t row, std::int32_t col) const {
   return row >= 1 && row < Rows() && !d_.Running() && editable(col);
 }
 
-void GridEditor::BeginEdit() {
+void GridPresenter::BeginEdit() {
   if (d_.Running()) return;
   moveTo(rowSel_, colSel_);
   if (row_ == 0 || !editable(col_)) return;
   const Column& column = columns_[col_];
   switch (column.kind) {
     case ColumnKind::Text:
-      editor_ = CellEditor{EditorKind::Text, row_, col_, Text(row_, col_), {}, 0};
+      editor_ = CellEditorState{EditorKind::Text, row_, col_, Text(row_, col_), {}, 0};
       if (surface_) surface_->EditorOpened(editor_);
       break;
     case ColumnKind::List: {
-      CellEditor list{EditorKind::List, row_, col_, "", d_.ListEntries(*this, row_, col_), 0};
+      CellEditorState list{EditorKind::List, row_, col_, "", d_.ListEntries(*this, row_, col_), 0};
       const std::string& text = Text(row_, col_);
       if (!text.empty() && !list.entries.empty()) {
         const std::int32_t number = EntryNumber(text);
@@ -443,13 +443,13 @@ void GridEditor::BeginEdit() {
   }
 }
 
-void GridEditor::closeEditor() {
+void GridPresenter::closeEditor() {
   const bool wasOpen = EditorVisible();
-  editor_ = CellEditor{};
+  editor_ = CellEditorState{};
   if (wasOpen && surface_) surface_->EditorClosed();
 }
 
-void GridEditor::LeaveCell() {
+void GridPresenter::LeaveCell() {
   if (Updating || LeaveCellBusy || (d_.Running() && !rules_.leaveCellWhileRunning)) return;
   // The cell being left; an editor still open over another cell (the current cell moved while a run
   // kept the step out) is committed into its own cell, never into the current one.
@@ -495,32 +495,32 @@ void GridEditor::LeaveCell() {
   if (changed) d_.SetModified();
 }
 
-void GridEditor::CommitEdit() {
+void GridPresenter::CommitEdit() {
   if (EditorVisible()) LeaveCell();
 }
 
-void GridEditor::MoveToNextCell() {
+void GridPresenter::MoveToNextCell() {
   if (col_ < Cols() - 1) moveTo(row_, col_ + 1);
   else if (row_ < Rows() - 1 - (lastRowIsData() ? 0 : 1))
     moveTo(row_ + 1, std::clamp(rules_.wrapColumn, 0, Cols() - 1));
 }
 
-void GridEditor::ClearAllEditControls() { closeEditor(); }
+void GridPresenter::ClearAllEditControls() { closeEditor(); }
 
 // ---- row commands ----
 
-void GridEditor::commandChangedData() {
+void GridPresenter::commandChangedData() {
   if (rules_.rowCommandsMarkModified) d_.SetModified();
 }
 
-void GridEditor::CopyLine() {
+void GridPresenter::CopyLine() {
   if (!(rules_.commands & kCopyLine) || CurrentRow <= 0 || CurrentRow >= Rows()) return;
   ReadRow(CurrentRow);
   d_.CopyLineFrom(CurrentRow);
   CurrentRow = -1;
 }
 
-void GridEditor::PasteLine() {
+void GridPresenter::PasteLine() {
   if (!(rules_.commands & kPasteLine) || CurrentRow <= 0 || CurrentRow >= Rows()) return;
   const std::int32_t row = CurrentRow;
   d_.PasteLineInto(row);
@@ -530,7 +530,7 @@ void GridEditor::PasteLine() {
   if (rules_.growing && rules_.pasteAppendsRow && Rows() == row + 1) AddRow(row);
 }
 
-void GridEditor::FillDown() {
+void GridPresenter::FillDown() {
   if (!(rules_.commands & kFillDown) || CurrentRow <= 0 || CurrentCol <= 0 || CurrentRow >= Rows() ||
       CurrentCol >= Cols())
     return;
@@ -545,7 +545,7 @@ void GridEditor::FillDown() {
   commandChangedData();
 }
 
-void GridEditor::InsertLine() {
+void GridPresenter::InsertLine() {
   if (!(rules_.commands & kInsertLine) || Rows() >= rules_.rowLimit || CurrentRow <= 0 || CurrentRow >= Rows())
     return;
   const std::int32_t row = CurrentRow;
@@ -556,7 +556,7 @@ void GridEditor::InsertLine() {
   commandChangedData();
 }
 
-void GridEditor::DeleteLine() {
+void GridPresenter::DeleteLine() {
   if (!(rules_.commands & kDeleteLine) || CurrentRow <= 0 || CurrentRow >= Rows()) return;
   const std::int32_t row = CurrentRow;
   if (Rows() > 2) removeRow(row);
@@ -576,11 +576,11 @@ void GridEditor::DeleteLine() {
   }
 }
 
-std::string GridEditor::ClipboardText() const {
+std::string GridPresenter::ClipboardText() const {
   return ClipboardText(rules_.clipboardCopiesLastRow || lastRowIsData() ? Rows() - 1 : Rows() - 2);
 }
 
-std::string GridEditor::ClipboardText(std::int32_t lastRow) const {
+std::string GridPresenter::ClipboardText(std::int32_t lastRow) const {
   std::string text;
   const std::int32_t last = std::min(lastRow, Rows() - 1);
   for (std::int32_t r = 0; r <= last; ++r) {
@@ -593,7 +593,7 @@ std::string GridEditor::ClipboardText(std::int32_t lastRow) const {
   return text;
 }
 
-void GridEditor::CopyToClipboard(ClipboardPort& clipboard) {
+void GridPresenter::CopyToClipboard(ClipboardPort& clipboard) {
   if (!(rules_.commands & kCopyToClipboard)) return;
   clipboard.Clear();
   clipboard.SetText(ClipboardText());

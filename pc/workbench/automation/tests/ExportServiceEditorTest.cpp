@@ -1,7 +1,7 @@
 // The FTP and USB windows on Qt offscreen: loading sets the open flag, the help topic and the fill;
 // the password box is masked; typed values reach the settings; a press of the test button polls the
 // scripted analyser on the fake clock and shows its state and result; closing stores and clears the flag.
-#include "ExportServiceWindow.h"
+#include "ExportServiceEditor.h"
 #include "ExportTestKit.h"
 #include "FrameTestSupport.h"
 #include "GridLayout.h"
@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
-using workbench::automation::QtExportServiceWindow;
+using workbench::automation::ExportServiceEditor;
 
 namespace {
 
-class ExportServiceWindowTest : public ::testing::Test {
+class ExportServiceEditorTest : public ::testing::Test {
  protected:
   ComRef<IInstrument> root_ = createObject<IInstrument>();
   ComRef<CAppStatusGUI> gui_ = createObject<CAppStatusGUI>();
@@ -35,20 +35,20 @@ class ExportServiceWindowTest : public ::testing::Test {
     frametest::offscreenQtApp();
     root_->DConfig()->InstrInfo()->MPUFirmware(2.00001);
   }
-  std::unique_ptr<QtExportServiceWindow> open(workbench::automation::ExportKind kind) {
-    return std::make_unique<QtExportServiceWindow>(
-        kind, QtExportServiceWindow::Places{*root_, *gui_, messages_, analyser_.link(), clock_.factory(),
+  std::unique_ptr<ExportServiceEditor> open(workbench::automation::ExportKind kind) {
+    return std::make_unique<ExportServiceEditor>(
+        kind, ExportServiceEditor::Places{*root_, *gui_, messages_, analyser_.link(), clock_.factory(),
                                             [this](std::int32_t t) { topics_.push_back(t); }});
   }
   template <typename T>
-  static T* find(QtExportServiceWindow& w, const char* name) {
+  static T* find(ExportServiceEditor& w, const char* name) {
     T* child = w.widget()->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
   }
 };
 
-TEST_F(ExportServiceWindowTest, FtpLoadsMaskedStoresTypedValuesAndClosesStored) {
+TEST_F(ExportServiceEditorTest, FtpLoadsMaskedStoresTypedValuesAndClosesStored) {
   root_->DAppStatus()->GCConnected(true);
   root_->DFTPClient()->Password("typed_before");
   auto w = open(workbench::automation::ExportKind::FTP);
@@ -75,7 +75,7 @@ TEST_F(ExportServiceWindowTest, FtpLoadsMaskedStoresTypedValuesAndClosesStored) 
 
 // Twips become pixels at the screen's resolution, as the frame around the window scales (the test
 // runs again at 144 dpi).
-TEST_F(ExportServiceWindowTest, SizesScaleWithTheScreen) {
+TEST_F(ExportServiceEditorTest, SizesScaleWithTheScreen) {
   for (const auto kind : {workbench::automation::ExportKind::FTP, workbench::automation::ExportKind::USB}) {
     SCOPED_TRACE(kind == workbench::automation::ExportKind::FTP ? "FTP" : "USB");
     auto w = open(kind);
@@ -92,7 +92,7 @@ TEST_F(ExportServiceWindowTest, SizesScaleWithTheScreen) {
   }
 }
 
-TEST_F(ExportServiceWindowTest, TestButtonShowsStateAndResultAndIsUsableAgain) {
+TEST_F(ExportServiceEditorTest, TestButtonShowsStateAndResultAndIsUsableAgain) {
   root_->DAppStatus()->GCConnected(true);
   analyser_.states = {{1}, {0}};
   analyser_.results = {{0}};
@@ -129,7 +129,7 @@ struct ExportRow {
 
 // Checks that every control shows its field, then sets every control round by round as a user does
 // and checks every field after each write-back.
-void showAndWriteBack(QtExportServiceWindow& w, const std::vector<ExportRow>& rows) {
+void showAndWriteBack(ExportServiceEditor& w, const std::vector<ExportRow>& rows) {
   const auto control = [&w](const char* name) { return w.widget()->findChild<QWidget*>(QString::fromLatin1(name)); };
   for (const ExportRow& r : rows) {
     QWidget* c = control(r.control);
@@ -161,7 +161,7 @@ void showAndWriteBack(QtExportServiceWindow& w, const std::vector<ExportRow>& ro
 // Every control of the FTP window: a record with distinct values fills its own control, and a user's
 // change of each goes back into its own field only (the service and file boxes in three rounds, so
 // that no two of them carry the same values in all).
-TEST_F(ExportServiceWindowTest, EveryFtpFieldShowsAndWritesBackThroughItsControl) {
+TEST_F(ExportServiceEditorTest, EveryFtpFieldShowsAndWritesBackThroughItsControl) {
   root_->DConfig()->InstrInfo()->MPUFirmware(5.0);
   const auto ftp = root_->DFTPClient();
   ftp->FTPEnabled(false);
@@ -193,7 +193,7 @@ TEST_F(ExportServiceWindowTest, EveryFtpFieldShowsAndWritesBackThroughItsControl
 }
 
 // The same for the USB window, whose record has no server, port or login.
-TEST_F(ExportServiceWindowTest, EveryUsbFieldShowsAndWritesBackThroughItsControl) {
+TEST_F(ExportServiceEditorTest, EveryUsbFieldShowsAndWritesBackThroughItsControl) {
   root_->DConfig()->InstrInfo()->MPUFirmware(5.0);
   const auto usb = root_->DUSBClient();
   usb->USBEnabled(true);

@@ -12,7 +12,7 @@
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
 #include "SiteInfo.h"
-#include "SiteInfoWindow.h"
+#include "SiteInfoEditor.h"
 
 #include <QByteArray>
 #include <QComboBox>
@@ -39,7 +39,7 @@
 #include <iterator>
 #include <sstream>
 
-using workbench::automation::QtSiteInfoWindow;
+using workbench::automation::SiteInfoEditor;
 
 namespace {
 
@@ -58,7 +58,7 @@ void enter(QWidget* editor) {
   QCoreApplication::processEvents();
 }
 
-workbench::grid::GridView* streamGrid(QtSiteInfoWindow& w) {
+workbench::grid::GridView* streamGrid(SiteInfoEditor& w) {
   return dynamic_cast<workbench::grid::GridView*>(w.widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1")));
 }
 
@@ -87,7 +87,7 @@ struct SavedSiteFile {
 };
 
 // The library's objects of one window.
-class SiteInfoWindow : public ::testing::Test {
+class SiteInfoEditorTest : public ::testing::Test {
  protected:
   QApplication& app = frametest::offscreenQtApp();
   ComRef<IInstrument> root = createObject<IInstrument>();
@@ -95,13 +95,13 @@ class SiteInfoWindow : public ::testing::Test {
   frametest::RecordingMessages messages;
 };
 
-TEST_F(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
+TEST_F(SiteInfoEditorTest, NotAvailableBoxesEditorAndClipboard) {
   root->DConfig()->InstrInfo()->MPUFirmware(1.40044);
   root->DConfig()->AutoSamplerIndex(1);
   root->DConfig()->SamplerMaxStreams(2);
   root->DSiteInfo()->StreamTAG(0, "A");
   root->DSiteInfo()->StreamTAG(1, "B");
-  auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+  auto w = std::make_unique<SiteInfoEditor>(SiteInfoEditor::Places{*root, *gui, messages, {}, {}});
   EXPECT_TRUE(gui->Show().Get(FormKind::SiteInfo));
   auto* hv = w->widget()->findChild<QLineEdit*>(QStringLiteral("txtCalGasHV"));
   ASSERT_NE(hv, nullptr);
@@ -131,12 +131,12 @@ TEST_F(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   EXPECT_FALSE(gui->Show().Get(FormKind::SiteInfo));
 }
 
-TEST_F(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
+TEST_F(SiteInfoEditorTest, ResizeRightClickAndScrollTakeTheEditOver) {
   root->DConfig()->AutoSamplerIndex(1);
   root->DConfig()->SamplerMaxStreams(16);
   int popups = 0;
-  auto w = std::make_unique<QtSiteInfoWindow>(
-      QtSiteInfoWindow::Places{*root, *gui, messages, {}, [&popups](workbench::EditorWindow&) { ++popups; }});
+  auto w = std::make_unique<SiteInfoEditor>(
+      SiteInfoEditor::Places{*root, *gui, messages, {}, [&popups](workbench::EditorWindow&) { ++popups; }});
   auto* grid = w->widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
   ASSERT_NE(grid, nullptr);
   w->widget()->show();
@@ -170,10 +170,10 @@ TEST_F(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
 
 // Twips become pixels at the screen's resolution, as the frame around the window scales, also when
 // the window is made taller (the test runs again at 144 dpi).
-TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
+TEST_F(SiteInfoEditorTest, SizesScaleWithTheScreen) {
   root->DConfig()->AutoSamplerIndex(1);
   root->DConfig()->SamplerMaxStreams(16);
-  auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+  auto w = std::make_unique<SiteInfoEditor>(SiteInfoEditor::Places{*root, *gui, messages, {}, {}});
   QWidget& widget = *w->widget();
   const double dpi = widget.logicalDpiX();
   const QByteArray forced = qgetenv("QT_FONT_DPI");
@@ -231,7 +231,7 @@ std::string text(double value) {
 
 // Every box of the window: a record with a distinct value in each field fills its own box, and a
 // user's change of each box goes back into its own field only.
-TEST_F(SiteInfoWindow, EveryFieldShowsAndWritesBackThroughItsBox) {
+TEST_F(SiteInfoEditorTest, EveryFieldShowsAndWritesBackThroughItsBox) {
   root->DConfig()->InstrInfo()->MPUFirmware(5.0);
   const auto site = root->DSiteInfo();
   site->CustomerID("C-17");
@@ -259,7 +259,7 @@ TEST_F(SiteInfoWindow, EveryFieldShowsAndWritesBackThroughItsBox) {
       {"txtCalGasHV", "38.25", "39.75", [&] { return text(site->CalGasHV()); }},
       {"txtCalGasRelDens", "0.6125", "0.5875", [&] { return text(site->CalGasRelDens()); }},
   };
-  auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+  auto w = std::make_unique<SiteInfoEditor>(SiteInfoEditor::Places{*root, *gui, messages, {}, {}});
   for (const Row& r : rows) {
     if (auto* combo = w->widget()->findChild<QComboBox*>(QString::fromLatin1(r.box))) {
       EXPECT_EQ(std::to_string(combo->currentIndex()), r.shown) << r.box;
@@ -280,7 +280,7 @@ TEST_F(SiteInfoWindow, EveryFieldShowsAndWritesBackThroughItsBox) {
 // The site's four texts take every character of the code page and refuse one outside it where it
 // is typed, with the reason shown at the box (never stored as "?"); what they keep goes into the file
 // as one byte a character and comes back into its own box.
-TEST_F(SiteInfoWindow, TextBoxesKeepToTheCodePageThroughTheFile) {
+TEST_F(SiteInfoEditorTest, TextBoxesKeepToTheCodePageThroughTheFile) {
   const auto site = root->DSiteInfo();
   const struct Row {
     const char* box;
@@ -299,7 +299,7 @@ TEST_F(SiteInfoWindow, TextBoxesKeepToTheCodePageThroughTheFile) {
       {"txtCalGas2CylinderID", "Flasche ® 7€", "Flasche ® 7€", "", CSiteInfo::kCylinder2TAGOffset,
        "Flasche \xAE 7\x80", [&] { return site->Cylinder2TAG(); }},
   };
-  auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+  auto w = std::make_unique<SiteInfoEditor>(SiteInfoEditor::Places{*root, *gui, messages, {}, {}});
   w->widget()->show();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.box);
@@ -337,13 +337,13 @@ TEST_F(SiteInfoWindow, TextBoxesKeepToTheCodePageThroughTheFile) {
 namespace {
 
 // A stream selector with `streams` streams, each stream's identity distinct.
-class SiteInfoGrid : public SiteInfoWindow {
+class SiteInfoGrid : public SiteInfoEditorTest {
  protected:
-  std::unique_ptr<QtSiteInfoWindow> open(std::int16_t streams) {
+  std::unique_ptr<SiteInfoEditor> open(std::int16_t streams) {
     root->DConfig()->AutoSamplerIndex(1);
     root->DConfig()->SamplerMaxStreams(streams);
     for (int i = 0; i < CSiteInfo::kStreamTags; ++i) root->DSiteInfo()->StreamTAG(i, "Line " + std::to_string(i + 1));
-    auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+    auto w = std::make_unique<SiteInfoEditor>(SiteInfoEditor::Places{*root, *gui, messages, {}, {}});
     w->widget()->show();
     return w;
   }

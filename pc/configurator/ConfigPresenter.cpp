@@ -1,4 +1,4 @@
-#include "ConfigForm.h"
+#include "ConfigPresenter.h"
 
 #include "ConfigTexts.h"
 #include "GenericNumber.h"
@@ -53,7 +53,7 @@ bool ListControl::select(int index) {
   return true;
 }
 
-ConfigForm::ConfigForm(Parts parts, std::int16_t userType, std::int32_t instSerial, std::function<void()> onDone)
+ConfigPresenter::ConfigPresenter(Parts parts, std::int16_t userType, std::int32_t instSerial, std::function<void()> onDone)
     : p_(std::move(parts)), userType_(userType), instSerial_(instSerial), onDone_(std::move(onDone)) {
   c_.services.enabled = c_.calibP.enabled = c_.resetMPU.enabled = false;
   for (TextControl* box : {&c_.alarmRelays, &c_.eventRelays, &c_.digitalInputs, &c_.analogOutputs, &c_.analogInputs})
@@ -61,33 +61,33 @@ ConfigForm::ConfigForm(Parts parts, std::int16_t userType, std::int32_t instSeri
   c_.com[0].visible = c_.com[2].visible = false;
 }
 
-CConfig& ConfigForm::config() const { return *p_.root.DConfig(); }
+CConfig& ConfigPresenter::config() const { return *p_.root.DConfig(); }
 
-std::int16_t ConfigForm::BoxValue(const std::string& text) {
+std::int16_t ConfigPresenter::BoxValue(const std::string& text) {
   const double v = std::nearbyint(WorkbenchGeneric::LeadingNumber(WorkbenchGeneric::CellValue(text)));
   if (v > INT16_MAX) return INT16_MAX;
   if (v < INT16_MIN) return INT16_MIN;
   return static_cast<std::int16_t>(v);
 }
 
-void ConfigForm::message(const std::string& text, const std::string& title) {
+void ConfigPresenter::message(const std::string& text, const std::string& title) {
   p_.messages.show(text, MsgButtons::OK, MsgIcon::Exclamation, title.empty() ? kProgramTitle : title);
 }
 
-bool ConfigForm::modbusSerialSupport() const {
+bool ConfigPresenter::modbusSerialSupport() const {
   return p_.root.ICompatibility()->CheckVersionSupportModbus(mbLongAddParamSet1, etTrueIfValid);
 }
-bool ConfigForm::com4Support() const {
+bool ConfigPresenter::com4Support() const {
   return p_.root.ICompatibility()->CheckVersionCOM4orUSBSupport(cfgLongAddCOM4, etTrueIfValid);
 }
-bool ConfigForm::usbSupport() const {
+bool ConfigPresenter::usbSupport() const {
   return p_.root.ICompatibility()->CheckVersionCOM4orUSBSupport(cfgLongAddUSBSupport, etTrueIfValid);
 }
-bool ConfigForm::fieldCaseSupport() const {
+bool ConfigPresenter::fieldCaseSupport() const {
   return p_.root.ICompatibility()->CheckVersionFIELD_CASE_Support(etTrueIfValid);
 }
 
-void ConfigForm::Load(double dllVersion) {
+void ConfigPresenter::Load(double dllVersion) {
   FillSettingLists();
   ShowConfigSettings();
   auto info = config().InstrInfo();
@@ -103,7 +103,7 @@ void ConfigForm::Load(double dllVersion) {
   c_.offLineInst.visible = serial <= kManualConfigured;
 }
 
-void ConfigForm::AdjustPortsToFirmware() {
+void ConfigPresenter::AdjustPortsToFirmware() {
   ListControl& com2 = c_.com[kPortCom2];
   const int i = com2.findItemData(kFnFieldCase);
   const int s = com2.selected;
@@ -129,7 +129,7 @@ void ConfigForm::AdjustPortsToFirmware() {
   c_.configUsb.visible = usb && c_.com[kPortUsb].selected == 1;
 }
 
-void ConfigForm::FillSettingLists() {
+void ConfigPresenter::FillSettingLists() {
   // A list of texts without values, emptied first; `selected` -1 selects nothing.
   const auto fill = [](ListControl& list, std::initializer_list<const char*> texts, int selected) {
     list.clear();
@@ -178,7 +178,7 @@ void ConfigForm::FillSettingLists() {
   c_.baudRate.select(3);
 }
 
-void ConfigForm::InitConfigSettings() {
+void ConfigPresenter::InitConfigSettings() {
   CConfig& cfg = config();
   cfg.Hostname(p_.userName);
   cfg.EthernetSelected(true);
@@ -238,7 +238,7 @@ void ConfigForm::InitConfigSettings() {
   }
 }
 
-void ConfigForm::ShowPort(int port) {
+void ConfigPresenter::ShowPort(int port) {
   const CConfig& cfg = config();
   std::int32_t code = -1;
   if (cfg.StreamSelectorComPort() == port && cfg.AutoSamplerIndex() == 2) code = kFnVici;
@@ -256,7 +256,7 @@ void ConfigForm::ShowPort(int port) {
   if (index > 0) list.select(index);
 }
 
-void ConfigForm::ShowConfigSettings() {
+void ConfigPresenter::ShowConfigSettings() {
   const CConfig& cfg = config();
   const std::string& name = p_.instrumentName;
   const char* mode = nullptr;
@@ -337,7 +337,7 @@ void ConfigForm::ShowConfigSettings() {
   }
 }
 
-void ConfigForm::SetConfigSettings() {
+void ConfigPresenter::SetConfigSettings() {
   const std::int32_t s = config().InstrInfo()->InstSerialNumber();
   c_.hardware.enabled = s <= kManualConfigured;
   c_.calibP.enabled = c_.resetMPU.enabled = c_.download.enabled = c_.downloadAutomation.enabled =
@@ -347,7 +347,7 @@ void ConfigForm::SetConfigSettings() {
   ShowConfigSettings();
 }
 
-int ConfigForm::FindPortWithRole(std::int32_t role, int& count) const {
+int ConfigPresenter::FindPortWithRole(std::int32_t role, int& count) const {
   count = 0;
   int found = 0;
   for (int port : kPorts) {
@@ -361,7 +361,7 @@ int ConfigForm::FindPortWithRole(std::int32_t role, int& count) const {
   return found;
 }
 
-std::int16_t ConfigForm::StoreNetworkSettings(bool withMessage) {
+std::int16_t ConfigPresenter::StoreNetworkSettings(bool withMessage) {
   CConfig& cfg = config();
   cfg.EthernetSelected(true);
   cfg.Serialport(1);
@@ -373,7 +373,7 @@ std::int16_t ConfigForm::StoreNetworkSettings(bool withMessage) {
   return 1;
 }
 
-std::int16_t ConfigForm::StoreConfigSettings() {
+std::int16_t ConfigPresenter::StoreConfigSettings() {
   CConfig& cfg = config();
   std::int16_t result = StoreNetworkSettings(true);
   cfg.Hostname("");
@@ -458,7 +458,7 @@ std::int16_t ConfigForm::StoreConfigSettings() {
   return result;
 }
 
-std::int16_t ConfigForm::MaxNumberOfStreams() const {
+std::int16_t ConfigPresenter::MaxNumberOfStreams() const {
   if (c_.vici.selected <= 0) return -1;
   switch (config().AutoSamplerIndex()) {
     case 1: return 64;
@@ -467,7 +467,7 @@ std::int16_t ConfigForm::MaxNumberOfStreams() const {
   }
 }
 
-std::int16_t ConfigForm::CheckNumberOfStreams(std::int16_t streams, bool withMessage) {
+std::int16_t ConfigPresenter::CheckNumberOfStreams(std::int16_t streams, bool withMessage) {
   if (c_.vici.selected <= 0) return 0;
   const std::int16_t max = MaxNumberOfStreams();
   std::int16_t result = 0;
@@ -478,7 +478,7 @@ std::int16_t ConfigForm::CheckNumberOfStreams(std::int16_t streams, bool withMes
   return result;
 }
 
-bool ConfigForm::UserSettingsChanged(UserChanges& out) const {
+bool ConfigPresenter::UserSettingsChanged(UserChanges& out) const {
   out = {};
   const CConfig& cfg = config();
   for (int ch = 1; ch <= 4; ++ch) {
@@ -496,7 +496,7 @@ bool ConfigForm::UserSettingsChanged(UserChanges& out) const {
          out.flushCycles;
 }
 
-bool ConfigForm::AutomationSettingsChanged(AutomationChanges& out) const {
+bool ConfigPresenter::AutomationSettingsChanged(AutomationChanges& out) const {
   out = {};
   const CConfig& cfg = config();
   int count = 0;
@@ -525,7 +525,7 @@ bool ConfigForm::AutomationSettingsChanged(AutomationChanges& out) const {
          out.portTypes || out.fieldCasePort;
 }
 
-bool ConfigForm::ValidateConfigSettings() {
+bool ConfigPresenter::ValidateConfigSettings() {
   bool result = true;
   for (const TextControl& label : c_.ipAddress) {
     double value = 0;
@@ -567,22 +567,22 @@ bool ConfigForm::ValidateConfigSettings() {
   return result;
 }
 
-std::string ConfigForm::FormatConfigSettings() const { return FormatConfigReport(config(), c_.serialNr.text); }
+std::string ConfigPresenter::FormatConfigSettings() const { return FormatConfigReport(config(), c_.serialNr.text); }
 
-std::int16_t ConfigForm::GetTotalNumberOfChromTraces() const {
+std::int16_t ConfigPresenter::GetTotalNumberOfChromTraces() const {
   std::int16_t n = 0;
   for (const CheckControl& box : c_.modInstalled)
     if (box.checked) ++n;
   return n;
 }
 
-std::int16_t ConfigForm::GetTotalNumberOfAuxTraces() const { return config().ScanTraces() ? kAuxTraceCount : 0; }
+std::int16_t ConfigPresenter::GetTotalNumberOfAuxTraces() const { return config().ScanTraces() ? kAuxTraceCount : 0; }
 
-void ConfigForm::ComClicked(int port) {
+void ConfigPresenter::ComClicked(int port) {
   if (port == kPortUsb) c_.configUsb.visible = c_.com[kPortUsb].selected != 0;
 }
 
-bool ConfigForm::OkClicked() {
+bool ConfigPresenter::OkClicked() {
   if (!c_.offLineInst.checked && !ValidateConfigSettings()) return false;
   if (!GetConfigSettings()) return false;
   if (config().InstrInfo()->InstSerialNumber() <= 0) {
@@ -597,7 +597,7 @@ bool ConfigForm::OkClicked() {
   return QueryClose();
 }
 
-bool ConfigForm::QueryClose() {
+bool ConfigPresenter::QueryClose() {
   if (!c_.cancel.enabled) return false;
   if (!closed_ && onDone_) onDone_();
   closed_ = true;

@@ -1,7 +1,7 @@
 // The main window's rules over a real configuration record: set-up by user type and record, the
 // enabling by instrument state, the transfer back with its checks, the defaults through a real
 // "<serial>.cfg", validation with its prompts, OK, Cancel and the close box.
-#include "ConfigForm.h"
+#include "ConfigPresenter.h"
 
 #include "ConfigTestSupport.h"
 #include "IInstrConfig.h"
@@ -39,8 +39,8 @@ class FormFixture : public ::testing::Test {
     r.ModbusSerialBaudrate(9600), r.ModbusSerialDatabits(8), r.ModbusSerialStopbits(0), r.ModbusSerialParity(0);
     r.PortTypeCOM3(3), r.PortTypeCOM4(3);
   }
-  ConfigForm& open(std::int16_t userType = 3, double dllVersion = 1.02015) {
-    form = std::make_unique<ConfigForm>(ConfigForm::Parts{root, messages, kName, "Lumbrel", "op"}, userType,
+  ConfigPresenter& open(std::int16_t userType = 3, double dllVersion = 1.02015) {
+    form = std::make_unique<ConfigPresenter>(ConfigPresenter::Parts{root, messages, kName, "Lumbrel", "op"}, userType,
                                         instSerial, [this] { ++done; });
     form->Load(dllVersion);
     messages.shown.clear();
@@ -52,7 +52,7 @@ class FormFixture : public ::testing::Test {
   Messages messages;
   int done = 0;
   std::int32_t instSerial = 4711;
-  std::unique_ptr<ConfigForm> form;
+  std::unique_ptr<ConfigPresenter> form;
 };
 
 TEST_F(FormFixture, UserTypeSetsCaptionAndHidesServiceControls) {

@@ -1,4 +1,4 @@
-#include "QtShellView.h"
+#include "QtShellPort.h"
 
 #include "MainModule.h"
 
@@ -15,7 +15,7 @@ namespace {
 constexpr int kStatusButton = 25;
 }  // namespace
 
-QtShellView::QtShellView(MainWindow& window, MainFrame& frame, std::chrono::milliseconds beatInterval)
+QtShellPort::QtShellPort(MainWindow& window, MainFrame& frame, std::chrono::milliseconds beatInterval)
     : window_(window),
       frame_(frame),
       beatThread_(
@@ -29,29 +29,29 @@ QtShellView::QtShellView(MainWindow& window, MainFrame& frame, std::chrono::mill
   });
 }
 
-void QtShellView::Show() {
+void QtShellPort::Show() {
   frame_.Load();
   window_.show();
   window_.heartbeat()->start();
   beatThread_.Enable(true);
 }
 
-void QtShellView::SetPanelText(int panel, const std::string& text) {
+void QtShellPort::SetPanelText(int panel, const std::string& text) {
   if (QLabel* l = window_.panel(panel)) l->setText(QString::fromStdString(text));
 }
 
-void QtShellView::SetStatusButton(bool pressed) {
+void QtShellPort::SetStatusButton(bool pressed) {
   if (QAction* a = window_.toolButton(kStatusButton)) a->setChecked(pressed);
 }
 
-void QtShellView::SelectUpdateEntry(int index) { window_.updateSelector()->setCurrentIndex(index); }
+void QtShellPort::SelectUpdateEntry(int index) { window_.updateSelector()->setCurrentIndex(index); }
 
-void QtShellView::HidePollingControls() {
+void QtShellPort::HidePollingControls() {
   window_.updateSelector()->hide();
   if (QAction* a = window_.toolButton(kStatusButton)) a->setVisible(false);
 }
 
-void QtShellView::Heartbeat(bool enabled) {
+void QtShellPort::Heartbeat(bool enabled) {
   if (enabled)
     window_.heartbeat()->start();
   else
@@ -59,7 +59,7 @@ void QtShellView::Heartbeat(bool enabled) {
   beatThread_.Enable(enabled);
 }
 
-Placement QtShellView::CurrentPlacement() const {
+Placement QtShellPort::CurrentPlacement() const {
   Placement p;
   const Qt::WindowStates state = window_.windowState();
   p.windowState = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
@@ -74,7 +74,7 @@ Placement QtShellView::CurrentPlacement() const {
   return p;
 }
 
-bool QtShellView::eventFilter(QObject* watched, QEvent* event) {
+bool QtShellPort::eventFilter(QObject* watched, QEvent* event) {
   MainModule* module = module_;
   if (watched != &window_ || event->type() != QEvent::Close || !module || module->Exited()) return false;
   if (module->QueryUnload()) {

@@ -21,7 +21,7 @@ class SettingsStore;
 
 namespace launcher {
 
-class LoginLogic {
+class LoginPresenter {
  public:
   // Milliseconds on the boot clock (monotonic, counts through a suspend), for the delay after a
   // wrong try; kept in the store, so one clock for every start of the launcher.
@@ -53,7 +53,7 @@ class LoginLogic {
     Clock clock = BootMillis;
   };
 
-  explicit LoginLogic(Parts parts);
+  explicit LoginPresenter(Parts parts);
 
   // Reads the store into the window state. A clear-text "<login>_passw" value found is hashed,
   // stored as "<login>_passw_hash" and removed.

@@ -4,7 +4,7 @@
 // stream identity grid on the grid core (one fixed row a configured stream, at most 16; the identity
 // is a text cell, stored into its stream as the cell is left), the write-back into the shared
 // CSiteInfo and the window's text for the clipboard.
-#include "GridEditor.h"
+#include "GridPresenter.h"
 #include "MessagePort.h"
 
 #include <cstdint>
@@ -30,21 +30,21 @@ struct SiteInfoControls {
 inline constexpr std::int32_t kMaxSiteInfoStreams = 16;
 inline constexpr const char* kSiteInfoCaption = "Site Info";
 
-class SiteInfoForm : public grid::GridDescriptor {
+class SiteInfoPresenter : public grid::GridDescriptor {
  public:
   struct Places {
     const IInstrument& root;
     CAppStatusGUI& gui;
     workbench::MessagePort& messages;
   };
-  explicit SiteInfoForm(Places places) : p_(places) {}
+  explicit SiteInfoPresenter(Places places) : p_(places) {}
 
   SiteInfoControls& Controls() { return c_; }
   const SiteInfoControls& Controls() const { return c_; }
   // The stream grid: row r (from 1) is stream r, column 1 its identity. Nothing of it edits while a
   // run is active; selecting and the right click still work.
-  grid::GridEditor& Grid() { return grid_; }
-  const grid::GridEditor& Grid() const { return grid_; }
+  grid::GridPresenter& Grid() { return grid_; }
+  const grid::GridPresenter& Grid() const { return grid_; }
   // A right click in the grid: the window becomes the active editor and pops up the export menu.
   void SetRightClick(std::function<void()> popup) { rightClick_ = std::move(popup); }
 
@@ -67,8 +67,8 @@ class SiteInfoForm : public grid::GridDescriptor {
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;
   std::int32_t FixedRows() const override;
-  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
-  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  void ShowCell(grid::GridPresenter& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridPresenter& grid, std::int32_t row, std::int32_t col) override;
   bool Running() const override;
   void SetModified() override { MarkModified(); }
   void ContextMenu(const std::string& menu) override;
@@ -82,7 +82,7 @@ class SiteInfoForm : public grid::GridDescriptor {
   Places p_;
   SiteInfoControls c_;
   std::function<void()> rightClick_;
-  grid::GridEditor grid_{*this};
+  grid::GridPresenter grid_{*this};
 };
 
 }  // namespace workbench::automation

@@ -1,4 +1,4 @@
-#include "LoginLogic.h"
+#include "LoginPresenter.h"
 
 #include "PasswordHash.h"
 #include "SettingsStore.h"
@@ -19,12 +19,12 @@ struct LoginValues {
   const char* defaultPassword;
   const char* roleName;
 };
-constexpr LoginValues kValues[LoginLogic::kLogins] = {
-    {"admin_user", "admin", "admin_passw", LoginLogic::kDefaultPassword, "administrator"},
-    {"service_user", "service", "service_passw", LoginLogic::kDefaultPassword, "service"},
-    {"view_user", "readonly", "view_passw", LoginLogic::kDefaultPassword, "read-only"},
-    {"research_user", LoginLogic::kResearchUser, "research_passw", LoginLogic::kResearchPassword, "research"},
-    {nullptr, "", "master_passw", LoginLogic::kDefaultPassword, "master"},
+constexpr LoginValues kValues[LoginPresenter::kLogins] = {
+    {"admin_user", "admin", "admin_passw", LoginPresenter::kDefaultPassword, "administrator"},
+    {"service_user", "service", "service_passw", LoginPresenter::kDefaultPassword, "service"},
+    {"view_user", "readonly", "view_passw", LoginPresenter::kDefaultPassword, "read-only"},
+    {"research_user", LoginPresenter::kResearchUser, "research_passw", LoginPresenter::kResearchPassword, "research"},
+    {nullptr, "", "master_passw", LoginPresenter::kDefaultPassword, "master"},
 };
 constexpr const char* kNoPasswords = "No_Passw";
 constexpr const char* kLastUser = "last_user";
@@ -33,7 +33,7 @@ constexpr const char* kDefaultLastUser = "admin";
 constexpr const char* kFailures = "login_failures";
 constexpr const char* kWaitUntil = "login_wait_until";
 
-std::string hashValue(LoginLogic::Login login) { return std::string(kValues[login].passwordValue) + "_hash"; }
+std::string hashValue(LoginPresenter::Login login) { return std::string(kValues[login].passwordValue) + "_hash"; }
 
 // User names match without regard to case (ASCII letters).
 std::string folded(std::string text) {
@@ -51,15 +51,15 @@ std::string filled(const char* text, const std::string& value) {
 
 }  // namespace
 
-std::int64_t LoginLogic::BootMillis() {
+std::int64_t LoginPresenter::BootMillis() {
   timespec ts {};
   ::clock_gettime(CLOCK_BOOTTIME, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-LoginLogic::LoginLogic(Parts parts) : p_(std::move(parts)) {}
+LoginPresenter::LoginPresenter(Parts parts) : p_(std::move(parts)) {}
 
-void LoginLogic::Load() {
+void LoginPresenter::Load() {
   if (const std::optional<std::string> why = p_.user.unreadable()) {
     unreadable_ = filled(kUnreadable, *why);
     p_.log << "login: " << *why << "; every login is refused\n";
@@ -92,7 +92,7 @@ void LoginLogic::Load() {
   branded_ = workbench::RegAccess::GetRegString(p_.machine, kKey, workbench::RegAccess::kOwner, "") == "ferrimont";
 }
 
-bool LoginLogic::StoreReadable() {
+bool LoginPresenter::StoreReadable() {
   if (const std::optional<std::string> why = p_.user.unreadable()) {
     unreadable_ = filled(kUnreadable, *why);
     p_.log << "login: " << *why << "; every login is refused\n";
@@ -103,9 +103,9 @@ bool LoginLogic::StoreReadable() {
   return unreadable_.empty();
 }
 
-bool LoginLogic::DefaultsInUse() const { return !unreadable_.empty() || !BuiltInLeft(Shown()).empty(); }
+bool LoginPresenter::DefaultsInUse() const { return !unreadable_.empty() || !BuiltInLeft(Shown()).empty(); }
 
-std::string LoginLogic::BuiltInLeft(const Credentials& entered) const {
+std::string LoginPresenter::BuiltInLeft(const Credentials& entered) const {
   std::string left;
   for (int i = 0; i < kLogins; ++i) {
     const auto login = static_cast<Login>(i);
@@ -119,14 +119,14 @@ std::string LoginLogic::BuiltInLeft(const Credentials& entered) const {
   return left;
 }
 
-LoginLogic::Check LoginLogic::CheckPassword(Login login, const std::string& password) const {
+LoginPresenter::Check LoginPresenter::CheckPassword(Login login, const std::string& password) const {
   if (!hash_[login]) return PasswordHash::SameText(password, kValues[login].defaultPassword) ? Check::Match : Check::NoMatch;
   if (login == kMaster && hash_[login]->empty()) return Check::NoMatch;  // switched off
   if (!PasswordHash::IsHash(*hash_[login])) return Check::BadHash;
   return PasswordHash::Verify(*hash_[login], password) ? Check::Match : Check::NoMatch;
 }
 
-bool LoginLogic::PasswordFits(Login login, const std::string& password) const {
+bool LoginPresenter::PasswordFits(Login login, const std::string& password) const {
   const Check check = CheckPassword(login, password);
   if (check == Check::BadHash)
     p_.log << "login: the stored " << hashValue(login) << " is not an Argon2id hash string; that password is refused\n";
@@ -135,9 +135,9 @@ bool LoginLogic::PasswordFits(Login login, const std::string& password) const {
 
 // Never longer than the longest delay: a time kept from before the machine last started may lie
 // far ahead of the boot clock.
-std::int64_t LoginLogic::WaitLeftMs() const { return std::clamp<std::int64_t>(nextTry_ - p_.clock(), 0, kMaxDelayMs); }
+std::int64_t LoginPresenter::WaitLeftMs() const { return std::clamp<std::int64_t>(nextTry_ - p_.clock(), 0, kMaxDelayMs); }
 
-void LoginLogic::Failed() {
+void LoginPresenter::Failed() {
   // 1, 2, 4, 8, 16 s, then 30 s for every further wrong try; never a lock-out.
   const std::int64_t delay = std::min<std::int64_t>(1000LL << std::min(failures_, 5), kMaxDelayMs);
   ++failures_;
@@ -145,7 +145,7 @@ void LoginLogic::Failed() {
   StoreWait();
 }
 
-void LoginLogic::StoreWait() {
+void LoginPresenter::StoreWait() {
   std::string error;
   const bool ok = failures_ == 0 ? p_.user.remove(kKey, kFailures, &error) && p_.user.remove(kKey, kWaitUntil, &error)
                                  : p_.user.write(kKey, kFailures, std::to_string(failures_), &error) &&
@@ -153,7 +153,7 @@ void LoginLogic::StoreWait() {
   if (!ok) p_.log << "login: the wait after wrong tries is not kept for the next start: " << error << "\n";
 }
 
-LoginLogic::Attempt LoginLogic::SignIn(const std::string& name, const std::string& password, bool ferrimont) {
+LoginPresenter::Attempt LoginPresenter::SignIn(const std::string& name, const std::string& password, bool ferrimont) {
   if (name.empty()) return {Outcome::Nothing, 0};
   if (!StoreReadable()) return {Outcome::Unreadable, 0};
   if (WaitLeftMs() > 0) return {Outcome::Waiting, 0};
@@ -193,7 +193,7 @@ LoginLogic::Attempt LoginLogic::SignIn(const std::string& name, const std::strin
   return {Outcome::Granted, role};
 }
 
-void LoginLogic::WriteOwnerAndPath(bool ferrimont) {
+void LoginPresenter::WriteOwnerAndPath(bool ferrimont) {
   const bool ownerOk =
       p_.machine.write(workbench::RegAccess::kKey, workbench::RegAccess::kOwner, ferrimont ? "ferrimont" : "halvex");
   const bool pathOk = ownerOk && p_.machine.write(kKey, "Path", p_.appPath ? p_.appPath() : std::string());
@@ -203,14 +203,14 @@ void LoginLogic::WriteOwnerAndPath(bool ferrimont) {
   p_.branding.Open(workbench::BrandingFilePath(p_.programFolder, p_.programFolder, ferrimont));
 }
 
-bool LoginLogic::WriteUser(const std::string& name, const std::string& value) {
+bool LoginPresenter::WriteUser(const std::string& name, const std::string& value) {
   std::string error;
   if (p_.user.write(kKey, name, value, &error)) return true;
   p_.log << "login: " << error << "\n";
   return false;
 }
 
-bool LoginLogic::MayChange(const std::string& name, const std::string& password) {
+bool LoginPresenter::MayChange(const std::string& name, const std::string& password) {
   if (!StoreReadable()) return false;
   if (name.empty() || user_[kAdmin].empty() || folded(name) != folded(user_[kAdmin])) return false;
   if (WaitLeftMs() > 0) return false;
@@ -220,7 +220,7 @@ bool LoginLogic::MayChange(const std::string& name, const std::string& password)
   return false;
 }
 
-LoginLogic::Credentials LoginLogic::Shown() const {
+LoginPresenter::Credentials LoginPresenter::Shown() const {
   Credentials shown;
   for (int i = 0; i < kLogins; ++i) shown.user[i] = user_[i];
   shown.noPasswords = noPasswords_;
@@ -228,7 +228,7 @@ LoginLogic::Credentials LoginLogic::Shown() const {
   return shown;
 }
 
-LoginLogic::Saved LoginLogic::Save(const Credentials& entered) {
+LoginPresenter::Saved LoginPresenter::Save(const Credentials& entered) {
   if (!unreadable_.empty()) return Saved::Failed;
   const std::string left = BuiltInLeft(entered);
   if (!left.empty()) {
