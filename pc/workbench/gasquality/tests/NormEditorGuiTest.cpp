@@ -320,7 +320,7 @@ TEST(NormEditor, EveryColumnShowsAndWritesBackItsOwnField) {
   app.MetTotalComps(2);
   gui.Show().Set(FormKind::AppNorm, true);
   NormEditor w(NormEditor::Parts{app, true, gui, messages, clipboard, {}, [] { return false; }, {}});
-  grid::GridEditor& g = w.Table().grid();
+  grid::GridPresenter& g = w.Table().grid();
 
   using Stored = std::function<std::string(const CAANormRec&)>;
   const auto number = [](double v) {
