@@ -30,9 +30,9 @@ debug:
 	$(MAKE) test BUILD=build-debug CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (with debug information, so
-# reports name their lines).
+# reports name their lines); leaks in system libraries with no frame of ours are suppressed.
 sanitize:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DANALYZER_SANITIZE=ON -DANALYZER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+	LSAN_OPTIONS=suppressions=$(CURDIR)/testsupport/lsan-system.supp $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DANALYZER_SANITIZE=ON -DANALYZER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
 # The concurrency tests (ctest label tsan) under ThreadSanitizer, in build-tsan.
 tsan: deps
