@@ -428,7 +428,7 @@ int main(int argc, char** argv) {
                                                 gui, chromData, channelDialog, batchExport, window});
   workbench::bindings::AddCommandHandlers(
       commands, startStop,
-      [&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); }, documents,
+      [&windows](const std::string& control) { return workbench::results::RunReportCommand(control, windows); }, documents,
       transfers, newAndWizard, instrumentCommands, dataTransfer);
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });

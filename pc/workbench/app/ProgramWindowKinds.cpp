@@ -57,7 +57,7 @@ struct ProgramWindowKinds::Makers {
 
   void AddKinds() {
     registry.SetChannelWindows(chromatograms.factory());
-    registry.Add(ReportWindowKinds(
+    registry.Add(results::ReportWindowKinds(
         {ports.main, ports.instrument, ports.settings, &applicationReportFill, ports.errorList, &reportNames},
         registry));
     registry.Add(modbus.Kinds());
@@ -95,8 +95,8 @@ struct ProgramWindowKinds::Makers {
   // The report windows, the application report with all its sections.
   InstrumentIOPoints ioPoints;
   const ComboBoxTypeLib reportNames;
-  AppReportLater applicationReportLater;
-  ApplicationReportFill applicationReportFill;
+  results::AppReportLater applicationReportLater;
+  results::ApplicationReportFill applicationReportFill;
   modbus::ModbusWindows modbus;
   // The instrument setup, method properties and advanced settings windows.
   method::MethodWindows method;

@@ -34,7 +34,7 @@ class ReportPrint {
   struct Parts {
     PrintFrame& frame;
     IInstrument& instrument;
-    ErrorListPort errorList;  // "ErrorList.txt"
+    results::ErrorListPort errorList;  // "ErrorList.txt"
     const SettingsPort* settings = nullptr;  // the report filters; none: both off
     const ComboBoxTypeLib* names = nullptr;  // the alarm items' parameter names
   };
@@ -99,7 +99,7 @@ class ReportPrint {
 
   Parts p_;
   PrintPen pen_;  // lines and rows only: the two reports check their pages themselves
-  ReportSources sources_;
+  results::ReportSources sources_;
   std::int32_t lowestLine_ = 0;
 };
 

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -121,4 +121,4 @@ void ApplicationReportFill::alarmItems(ApplicationReport& report, const ReportSo
   }
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

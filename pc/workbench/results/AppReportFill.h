@@ -13,8 +13,11 @@
 class CAnyAppSampleResults;
 
 namespace workbench {
-
 class ComboBoxTypeLib;
+}  // namespace workbench
+
+namespace workbench::results {
+
 class ApplicationReportFill;
 
 // The sections after the sample rows, written by their own fill.
@@ -60,4 +63,4 @@ std::string SamplingTimeText(const CAnyAppSampleResults& sample);
 // failed", any other "?".
 std::string GostCalibrationStatusText(std::uint8_t status);
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -11,7 +11,7 @@
 #include "SampleResults.h"
 #include "StatusRecords.h"
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -231,4 +231,4 @@ void AppReportLater::PeakRows(ApplicationReport& report, const ReportSources& s,
     if (sample.GroupESTD(g) > 0.0f) rows.AddGroupRow(report, s, n++, g);
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

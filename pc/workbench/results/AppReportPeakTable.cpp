@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace workbench::appPeakTable {
+namespace workbench::results::appPeakTable {
 
 namespace {
 
@@ -176,4 +176,4 @@ void AddGroupRow(ReportGrid& peaks, const ReportSources& s, std::int32_t row, st
   peaks.SetText(r, 4, ReportNumber(sample.GroupNorm(group), 6));
 }
 
-}  // namespace workbench::appPeakTable
+}  // namespace workbench::results::appPeakTable

@@ -279,8 +279,8 @@ void ChromatogramFeed::AddChromDataPoint(std::int32_t lChannel, std::int32_t lNr
       w->OnLiveBlock(lChannel, lNrOfPoints, lDataPoints.data());
 }
 
-workbench::PrintedChromatogram ChromatogramWindow::PrintedTrace() const {
-  workbench::PrintedChromatogram trace;
+workbench::results::PrintedChromatogram ChromatogramWindow::PrintedTrace() const {
+  workbench::results::PrintedChromatogram trace;
   const AxisRange time = view_.TimeAxis();
   const AxisRange mv = view_.MilliVoltAxis();
   trace.timeMin = time.min;

@@ -28,7 +28,7 @@ namespace workbench::results {
 
 class ChromatogramFeed;
 
-class ChromatogramWindow : public ChannelWindow, public workbench::ChromatogramPrintSource {
+class ChromatogramWindow : public ChannelWindow, public workbench::results::ChromatogramPrintSource {
  public:
   static constexpr std::int32_t kHelpTopic = 156;
   static constexpr std::int32_t kBlue = 0xFF0000;
@@ -116,7 +116,7 @@ class ChromatogramWindow : public ChannelWindow, public workbench::ChromatogramP
 
   // The chromatogram page's trace: the visible time and millivolt ranges, and the points within
   // them reduced to a first and a last point per 0.05 mm of an A4 page's width.
-  workbench::PrintedChromatogram PrintedTrace() const override;
+  workbench::results::PrintedChromatogram PrintedTrace() const override;
   ChromatogramView& View() { return view_; }
   const ChromatogramView& View() const { return view_; }
   bool SeriesValid() const { return surface_ && surface_->IsSeriesValid(0, false); }

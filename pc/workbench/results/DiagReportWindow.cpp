@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QResizeEvent>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -96,4 +96,4 @@ void DiagReportWindow::LayOut() {
   layingOut_ = false;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

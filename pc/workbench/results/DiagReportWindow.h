@@ -11,7 +11,7 @@
 class QLabel;
 class QListWidget;
 
-namespace workbench {
+namespace workbench::results {
 
 class DiagReportWindow : public ReportWindowBase {
  public:
@@ -34,4 +34,4 @@ class DiagReportWindow : public ReportWindowBase {
   bool layingOut_ = false;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

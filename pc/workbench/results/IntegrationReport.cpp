@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -177,4 +177,4 @@ void IntegrationReport::setPeakWindowRow(std::int16_t k, std::int32_t ch, std::i
 
 std::string IntegrationReport::CopyText() const { return grid_.TabText(0, grid_.Rows() - 2); }
 
-}  // namespace workbench
+}  // namespace workbench::results

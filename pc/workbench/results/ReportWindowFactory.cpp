@@ -10,7 +10,7 @@
 
 #include <QMdiSubWindow>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -83,4 +83,4 @@ WindowTable ReportWindowKinds(ReportWindowParts parts, WindowRegistry& registry)
   return kinds;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -10,10 +10,12 @@
 class IInstrument;
 
 namespace workbench {
-
 class ComboBoxTypeLib;
 class MainWindow;
 class SettingsPort;
+}  // namespace workbench
+
+namespace workbench::results {
 
 struct ReportWindowParts {
   MainWindow& main;
@@ -27,4 +29,4 @@ struct ReportWindowParts {
 // The report kinds; the windows close through `registry` and pass a right press on a grid to it.
 WindowTable ReportWindowKinds(ReportWindowParts parts, WindowRegistry& registry);
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -519,9 +519,9 @@ void ApplicationReportWindow::ClickValueLabel(bool sample) {
   }
 }
 
-}  // namespace workbench
+}  // namespace workbench::results
 
-namespace workbench {
+namespace workbench::results {
 
 // ---- Stream report ----
 
@@ -609,4 +609,4 @@ void StreamReportWindow::DropSplitter(const QPoint& global) {
   if (DropOnGrids(*view_, view_->sample, view_->peaks, global, splitY_)) LayOut();
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -19,7 +19,7 @@ class QCheckBox;
 class QLabel;
 class QTableView;
 
-namespace workbench {
+namespace workbench::results {
 
 class FixedColumns;
 
@@ -126,4 +126,4 @@ class StreamReportWindow : public ReportWindowBase {
   double splitY_ = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -10,7 +10,7 @@
 #include "ReportNumbers.h"
 #include "SampleResults.h"
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -215,4 +215,4 @@ void StreamReport::addPeakRow(std::int16_t number, std::int32_t index) {
     grid.SetText(row, 4, "-");
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

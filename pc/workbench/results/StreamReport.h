@@ -11,8 +11,10 @@
 #include <string>
 
 namespace workbench {
-
 class ComboBoxTypeLib;
+}  // namespace workbench
+
+namespace workbench::results {
 
 // The stream's packed unit code split into its three parts.
 struct StreamUnitCode {
@@ -51,4 +53,4 @@ class StreamReport {
   bool peaksVisible_ = true;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

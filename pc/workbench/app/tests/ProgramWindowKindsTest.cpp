@@ -88,7 +88,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        "Channel 3: ", 156},
       {FormKind::InstChanChrom4, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
        "Channel 4: ", 156},
-      {FormKind::IntegrationReport, Made::ByRow, "workbench::IntegrationReportWindow", "frmPEKRReport",
+      {FormKind::IntegrationReport, Made::ByRow, "workbench::results::IntegrationReportWindow", "frmPEKRReport",
        "Integration Report", 330},
       {FormKind::Sequence, Made::ByRow, "workbench::automation::QtSequenceEditor", "frmSequence", "Sequence", 243},
       {FormKind::IntEvents, Made::ByRow, "workbench::method::MethodTableWindow", "frmIntegEvents",
@@ -111,7 +111,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        310},
       {FormKind::SiteInfo, Made::ByRow, "workbench::automation::QtSiteInfoWindow", "frmSiteInfo", "Site Info", 249},
       {FormKind::Reprocess, Made::ByRow, "workbench::dataio::ReprocessWindow", "frmReprocess", "Setup Reprocess List", 311},
-      {FormKind::AnyAppReport, Made::ByRow, "workbench::ApplicationReportWindow", "frmAnyAppReport",
+      {FormKind::AnyAppReport, Made::ByRow, "workbench::results::ApplicationReportWindow", "frmAnyAppReport",
        "Application Report", 538},
       {FormKind::TimedRelays, Made::ByRow, "workbench::appsettings::IoWindow", "frmAppTimedRelays", "Timed Relays", 238},
       {FormKind::AppAnIn, Made::ByRow, "workbench::appsettings::IoWindow", "frmAppAnIn", "Analog Inputs", 239},
@@ -120,7 +120,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        "Method Properties", 227},
       {FormKind::UpdateCalLevel, Made::ByRow, "workbench::method::MethodTableWindow", "frmUpdateCalLevel",
        "Calibration Amounts : Channel 1", 203},
-      {FormKind::DiagReport, Made::ByRow, "workbench::DiagReportWindow", "frmDiagReport", "Diagnostic Report", 333},
+      {FormKind::DiagReport, Made::ByRow, "workbench::results::DiagReportWindow", "frmDiagReport", "Diagnostic Report", 333},
       // The chromatogram information dialog, shown by a double click on a chart.
       {FormKind::ChromHeader, Made::Outside, "", "", "", 0},
       // The information window: its own timer closes it.
@@ -129,7 +129,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
       {FormKind::IOService, Made::Outside, "", "", "", 0},
       // The I/O test dialog takes the Service menu's caption as it is run.
       {FormKind::IOTest, Made::ByRowAsDialog, "workbench::control::IoTestWindow", "dlgIOTest", "", 325},
-      {FormKind::StreamReport, Made::ByRow, "workbench::StreamReportWindow", "frmStreamReport",
+      {FormKind::StreamReport, Made::ByRow, "workbench::results::StreamReportWindow", "frmStreamReport",
        "Stream Specific Application Report", 332},
       {FormKind::AutoUSB, Made::ByRow, "workbench::automation::QtExportServiceWindow", "frmUSB", "USB Mass Storage",
        550},

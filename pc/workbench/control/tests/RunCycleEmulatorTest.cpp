@@ -110,13 +110,13 @@ struct Workbench {
     registry.SetChannelWindows(chromatograms.factory());
     registry.Add({{FormKind::IntegrationReport, "frmPEKRReport", "", 0, 0,
                    [this](const workbench::WindowKind&) -> std::shared_ptr<workbench::EditorWindow> {
-                     return std::make_shared<workbench::IntegrationReportWindow>(
-                         workbench::ReportSourcesOf(*instrument), false);
+                     return std::make_shared<workbench::results::IntegrationReportWindow>(
+                         workbench::results::ReportSourcesOf(*instrument), false);
                    }},
                   {FormKind::AnyAppReport, "frmAnyAppReport", "", 0, 0,
                    [this](const workbench::WindowKind&) -> std::shared_ptr<workbench::EditorWindow> {
-                     return std::make_shared<workbench::ApplicationReportWindow>(
-                         machine, workbench::ReportSourcesOf(*instrument), &appReportFill);
+                     return std::make_shared<workbench::results::ApplicationReportWindow>(
+                         machine, workbench::results::ReportSourcesOf(*instrument), &appReportFill);
                    }}});
     frametest::AddRemainingKinds(registry, [](FormKind k) { return std::make_shared<workbench::StubWindow>(k, nullptr); });
   }
@@ -127,10 +127,10 @@ struct Workbench {
   }
   // The report rows of a channel's peaks.
   int peakRows(std::int32_t channel) {
-    const auto* w = dynamic_cast<workbench::IntegrationReportWindow*>(windows.Find(FormKind::IntegrationReport));
+    const auto* w = dynamic_cast<workbench::results::IntegrationReportWindow*>(windows.Find(FormKind::IntegrationReport));
     if (!w) return -1;
     int rows = 0;
-    const workbench::ReportGrid& grid = const_cast<workbench::IntegrationReportWindow*>(w)->Report().Grid();
+    const workbench::results::ReportGrid& grid = const_cast<workbench::results::IntegrationReportWindow*>(w)->Report().Grid();
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
       if (grid.Text(r, 1) == std::to_string(channel) && !grid.Text(r, 3).empty()) ++rows;
     return rows;
@@ -138,9 +138,9 @@ struct Workbench {
   // The application report's value of a sample row: the first filled cell after its label ("" when
   // the row or the window is missing).
   std::string appReportValue(const std::string& label) {
-    auto* w = dynamic_cast<workbench::ApplicationReportWindow*>(windows.Find(FormKind::AnyAppReport));
+    auto* w = dynamic_cast<workbench::results::ApplicationReportWindow*>(windows.Find(FormKind::AnyAppReport));
     if (!w) return "";
-    const workbench::ReportGrid& grid = w->Report().SampleGrid();
+    const workbench::results::ReportGrid& grid = w->Report().SampleGrid();
     for (int r = 0; r < grid.Rows(); ++r)
       for (int c = 0; c + 1 < grid.Columns(); ++c)
         if (grid.Text(r, c) == label)
@@ -204,8 +204,8 @@ struct Workbench {
   std::string pdf = printRoot.dir() + "/application.pdf";
   workbench::InstrumentIOPoints ioPoints{*instrument};
   const workbench::ComboBoxTypeLib names{*instrument, ioPoints};
-  workbench::AppReportLater appReportLater;
-  workbench::ApplicationReportFill appReportFill{names, &appReportLater};
+  workbench::results::AppReportLater appReportLater;
+  workbench::results::ApplicationReportFill appReportFill{names, &appReportLater};
   workbench::dataio::ChromatogramWindowChannels chromWindows{
       gui, [this](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }};
   workbench::dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};

@@ -15,6 +15,8 @@
 namespace {
 
 using namespace workbench;
+using workbench::results::ChromatogramPrintSource;
+using workbench::results::PrintedChromatogram;
 using printtest::Drawn;
 using printtest::RecordingSurface;
 

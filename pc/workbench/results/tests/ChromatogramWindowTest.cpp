@@ -138,9 +138,9 @@ TEST_F(FourWindows, APrintedPageTakesTheVisibleTraceInSecondsAndMillivolts) {
   for (int i = 0; i < 500; ++i) w.AddChromPoint(i == 250 ? 300000.0 : 100000.0);  // 1 mV, one point at 3 mV
   w.View().SetTimeAxis({1.0, 4.0});
   w.View().SetMilliVoltAxis({0.5, 3.5});
-  const auto* source = dynamic_cast<const workbench::ChromatogramPrintSource*>(static_cast<ChannelWindow*>(&w));
+  const auto* source = dynamic_cast<const workbench::results::ChromatogramPrintSource*>(static_cast<ChannelWindow*>(&w));
   ASSERT_NE(nullptr, source) << "the print frame finds the trace through the window";
-  const workbench::PrintedChromatogram trace = source->PrintedTrace();
+  const workbench::results::PrintedChromatogram trace = source->PrintedTrace();
   EXPECT_EQ(1.0, trace.timeMin);
   EXPECT_EQ(4.0, trace.timeMax);
   EXPECT_EQ(0.5, trace.signalMin);
@@ -149,7 +149,7 @@ TEST_F(FourWindows, APrintedPageTakesTheVisibleTraceInSecondsAndMillivolts) {
   EXPECT_EQ(1.0, trace.points.front().time);
   EXPECT_EQ(4.0, trace.points.back().time);
   double highest = 0;
-  for (const workbench::ChromatogramPoint& p : trace.points) highest = std::max(highest, p.signal);
+  for (const workbench::results::ChromatogramPoint& p : trace.points) highest = std::max(highest, p.signal);
   EXPECT_EQ(3.0, highest);
 }
 

@@ -17,7 +17,7 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
 
-namespace workbench {
+namespace workbench::results {
 namespace {
 
 QStringList texts(const QListWidget& box) {
@@ -94,4 +94,4 @@ TEST_F(DiagReportGui, ResizedBelowTheMinimumAndMinimised) {
 }
 
 }  // namespace
-}  // namespace workbench
+}  // namespace workbench::results

@@ -13,8 +13,8 @@
 #include <limits>
 #include <vector>
 
-using workbench::IntegrationReport;
-using workbench::ReportGrid;
+using workbench::results::IntegrationReport;
+using workbench::results::ReportGrid;
 
 namespace {
 
@@ -83,8 +83,8 @@ TEST(IntegrationReportLayout, HeadingsWidthsAndResearchColumns) {
                            1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 500,
                            1300, 1300, 1300, 1300, 1300, 1300, 1300, 500,  900,  1300, 1300};
   for (int c = 0; c <= 32; ++c) EXPECT_EQ(report.Grid().ColumnWidth(c), widths[c]) << c;
-  EXPECT_EQ(report.Grid().Align(0), workbench::CellAlign::Centre);
-  EXPECT_EQ(report.Grid().Align(1), workbench::CellAlign::Left);
+  EXPECT_EQ(report.Grid().Align(0), workbench::results::CellAlign::Centre);
+  EXPECT_EQ(report.Grid().Align(1), workbench::results::CellAlign::Left);
 }
 
 TEST(IntegrationReportNumbers, ScientificPattern) {

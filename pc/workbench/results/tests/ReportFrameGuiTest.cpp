@@ -36,6 +36,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::results;
 
 struct ReportFrame : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace workbench {
+namespace workbench::results {
 namespace {
 
 struct StreamWindow : ::testing::Test {
@@ -64,4 +64,4 @@ TEST_F(StreamWindow, SplitterDropRightPressAndClipboard) {
 }
 
 }  // namespace
-}  // namespace workbench
+}  // namespace workbench::results
