@@ -48,7 +48,7 @@ struct AppPrintKit {
     root->DConfig()->Channel(1)->ChanInstalled(true);
   }
 
-  workbench::PrintFrame::Parts frameParts(workbench::PrintSurface& surface) {
+  workbench::printing::PrintFrame::Parts frameParts(workbench::printing::PrintSurface& surface) {
     return {surface, messages, settings, clock, *root, gui, [] { return std::string("Lumen"); },
             [] { return std::string("Vanta GC"); }, [] { return workbench::ChromRunInfo{}; }};
   }

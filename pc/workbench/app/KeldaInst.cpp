@@ -246,23 +246,23 @@ int main(int argc, char** argv) {
   // The chromatogram pages print through the print frame, their run lines from the chromatogram
   // data's run record (set below).
   const workbench::ChromDataPort* chromRecord = nullptr;
-  workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
+  workbench::printing::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
   // The printed pages name the user the launcher logged in, kept with the user's own settings.
   pcport::SettingsStore userStore(pcport::SettingsStore::Scope::User);
   const workbench::StoreSettings loginSettings(userStore);
-  workbench::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
+  workbench::printing::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
                                     [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
                                     [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; },
                                     &loginSettings});
-  workbench::PrintSelection peakColumns;
-  workbench::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
-  workbench::AppPrint appPrint({printFrame, *instrument, reportNames});
-  workbench::ConfigurationPrint configurationPrint(
+  workbench::printing::PrintSelection peakColumns;
+  workbench::printing::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
+  workbench::printing::AppPrint appPrint({printFrame, *instrument, reportNames});
+  workbench::printing::ConfigurationPrint configurationPrint(
       {printFrame, *instrument, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   workbench::dataio::ReprocessListReader printedReprocessList;
-  workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
-  workbench::ReportPrint reportPrint(
+  workbench::printing::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
+  workbench::printing::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
        &settings, &reportNames});
   workbench::bindings::BindPrintouts(printing, printSurface, printFrame, methodPrint, appPrint, configurationPrint,

@@ -7,7 +7,7 @@
 #include "IInstrument.h"
 #include "ResultsExport.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -480,4 +480,4 @@ void AppPrint::PrintDigitalInputs() {
   rowsCheckedBefore(rows, table);
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

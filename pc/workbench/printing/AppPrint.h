@@ -18,8 +18,10 @@
 class IInstrument;
 
 namespace workbench {
-
 class ComboBoxTypeLib;
+}  // namespace workbench
+
+namespace workbench::printing {
 
 class AppPrint {
  public:
@@ -77,4 +79,4 @@ class AppPrint {
   double constantsFont_ = 10;  // the font of the component-constants table, smaller where it is wide
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

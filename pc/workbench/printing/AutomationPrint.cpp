@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -397,4 +397,4 @@ void AutomationPrint::PrintReprocessList() {
   }
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -20,8 +20,10 @@ class ReprocessListReader;
 }
 
 namespace workbench {
-
 class ComboBoxTypeLib;
+}  // namespace workbench
+
+namespace workbench::printing {
 
 class AutomationPrint {
  public:
@@ -76,4 +78,4 @@ class AutomationPrint {
   Columns columns_{};
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace workbench {
+namespace workbench::printing {
 
 std::vector<PrintPoint> TracePolyline(const results::PrintedChromatogram& trace, const PrintArea& area) {
   std::vector<PrintPoint> out;
@@ -62,4 +62,4 @@ void DrawChromatogram(PrintSurface& surface, const results::PrintedChromatogram&
   if (line.size() >= 2) surface.Polyline(line);
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace workbench {
+namespace workbench::printing {
 
 // A rectangle of the page in mm.
 struct PrintArea {
@@ -24,4 +24,4 @@ std::vector<PrintPoint> TracePolyline(const results::PrintedChromatogram& trace,
 // The area's frame and the trace; starts and ends no page, leaves the print position as it was.
 void DrawChromatogram(PrintSurface& surface, const results::PrintedChromatogram& trace, const PrintArea& area);
 
-}  // namespace workbench
+}  // namespace workbench::printing

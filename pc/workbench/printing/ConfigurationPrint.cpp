@@ -5,7 +5,7 @@
 #include "IInstrument.h"
 #include "ResultsExport.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -154,4 +154,4 @@ void ConfigurationPrint::channelBlock(std::int32_t c) {
               kDegree + "C]: " + dmax);
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

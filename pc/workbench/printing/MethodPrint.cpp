@@ -5,7 +5,7 @@
 #include "IInstrument.h"
 #include "MethodText.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -512,4 +512,4 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
   return false;
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -11,7 +11,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -231,4 +231,4 @@ void PrintFrame::PrintChromatograms() {
   p_.surface.EndDoc();
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -25,7 +25,7 @@
 #include <functional>
 #include <vector>
 
-namespace workbench {
+namespace workbench::printing {
 
 using results::Need;
 
@@ -572,4 +572,4 @@ void ReportPrint::PrintAppReportConditions() {
   leftLine("Cylinder 1 Tag", sample.Cylinder1TAG());
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

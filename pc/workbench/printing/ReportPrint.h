@@ -26,8 +26,10 @@
 class IInstrument;
 
 namespace workbench {
-
 class ComboBoxTypeLib;
+}  // namespace workbench
+
+namespace workbench::printing {
 
 class ReportPrint {
  public:
@@ -103,4 +105,4 @@ class ReportPrint {
   std::int32_t lowestLine_ = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

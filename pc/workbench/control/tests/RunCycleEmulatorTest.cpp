@@ -211,11 +211,11 @@ struct Workbench {
   workbench::dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};
   workbench::dataio::ExportLogs exportLogs{*instrument, clock, messages, workbench::dataio::UserNumberStyle};
   workbench::dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, workbench::dataio::UserNumberStyle};
-  workbench::QtPrintSurface printSurface{[this] { return std::optional<workbench::PrinterChoice>({"", pdf}); }};
-  workbench::PrintFrame printFrame{{printSurface, messages, machine, clock, *instrument, gui,
+  workbench::printing::QtPrintSurface printSurface{[this] { return std::optional<workbench::PrinterChoice>({"", pdf}); }};
+  workbench::printing::PrintFrame printFrame{{printSurface, messages, machine, clock, *instrument, gui,
                                     [] { return std::string("Workbench"); }, [] { return std::string("Analyser"); },
                                     [this] { return chromFile.RunInfo(); }}};
-  workbench::ReportPrint reportPrint{{printFrame, *instrument, nullptr, &machine, &names}};
+  workbench::printing::ReportPrint reportPrint{{printFrame, *instrument, nullptr, &machine, &names}};
   workbench::control::LinkRunFiles output{{exportLogs, resultsExport, chromFile, transfer, messages, nullptr,
                                   [this] { reportPrint.PrintApplicationReport(); },
                                   [this](std::uint8_t level) { chromFile.RunInfoCalibLevel(level); }, nullptr}};
