@@ -30,8 +30,8 @@ constexpr double kFirmwareWithoutWeight = 3.2;
 
 struct Session {
   ComRef<IInstrument> root = createObject<IInstrument>();
-  workbench::InstrumentIOPoints io{*root};
-  workbench::ComboBoxTypeLib names{*root, io};
+  workbench::vocabulary::InstrumentIOPoints io{*root};
+  workbench::vocabulary::ComboBoxTypeLib names{*root, io};
   workbench::results::ReportSources sources = workbench::results::ReportSourcesOf(*root);
 
   CAnyAppSampleResults& sample() const { return *sources.sample; }

@@ -76,9 +76,9 @@ class IsoFixtureFiller : public workbench::results::ApplicationReportFiller {
     r.AddSampleRow("Run #", "", std::to_string(sample.AnalysisCounter()), 0, 0);
     const CAnyAppEMResults& em = workbench::results::Need(s.energy, "DAppEmRslt");
     r.AddSampleRow("ENERGY", "", "ISO 6976-2016", 1, 1);
-    r.AddSampleRow("Wobbe Index", "MJ/m3", workbench::ReportNumber(em.Wobbe(), 3), 1, 0,
-                   workbench::ReportNumber(em.Wobbe_dry(), 3), workbench::ReportNumber(em.Wobbe_satu(), 3));
-    r.AddSampleRow("Molar Mass", "g/mol", workbench::ReportNumber(em.MolarMass(), 4), 1, 0);
+    r.AddSampleRow("Wobbe Index", "MJ/m3", workbench::vocabulary::ReportNumber(em.Wobbe(), 3), 1, 0,
+                   workbench::vocabulary::ReportNumber(em.Wobbe_dry(), 3), workbench::vocabulary::ReportNumber(em.Wobbe_satu(), 3));
+    r.AddSampleRow("Molar Mass", "g/mol", workbench::vocabulary::ReportNumber(em.MolarMass(), 4), 1, 0);
     r.AddSampleRow("CONDITIONS", "", "", 2, 1);
     r.AddSampleRow("Ref. Temp.", "K", "288.15", 2, 0);
     std::int32_t row = 1;
@@ -88,7 +88,7 @@ class IsoFixtureFiller : public workbench::results::ApplicationReportFiller {
       g.SetText(row, 0, std::to_string(p.Channel()));
       g.SetText(row, 1, std::to_string(i + 1));
       g.SetText(row, 2, p.PeakName());
-      g.SetText(row, 3, workbench::ReportNumber(p.NormConc(), 4));
+      g.SetText(row, 3, workbench::vocabulary::ReportNumber(p.NormConc(), 4));
       g.AddRow();
       ++row;
     }

@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   CalibChangeListMessages listMessages(boxes);
   // The export folder's logs and error list: every window that reports to the error list writes there.
   workbench::SystemDateTimeClock wallClock;
-  workbench::dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, workbench::dataio::UserNumberStyle);
+  workbench::dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, workbench::vocabulary::UserNumberStyle);
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
   // empties that channel's window first (the run cycle, made below).
   workbench::results::LinkChromatogram chromatogramLink(*instrument);
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   workbench::WindowRegistry& registry = windowKinds.Registry();
   workbench::ChildWindows& windows = windowKinds.Windows();
   workbench::results::MdiChromatogramWindows& chromatograms = windowKinds.Chromatograms();
-  const workbench::ComboBoxTypeLib& reportNames = windowKinds.ReportNames();
+  const workbench::vocabulary::ComboBoxTypeLib& reportNames = windowKinds.ReportNames();
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
                                       workbench::dataio::ShowTextWindow(&window, title, text);
                                     }});
   workbench::dataio::ForeignFormats foreignFormats(
-      {chromWindows, boxes, workbench::dataio::UserNumberStyle,
+      {chromWindows, boxes, workbench::vocabulary::UserNumberStyle,
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [] { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toStdString(); }, &consoleChannel,
        [&instrument](std::int32_t channel) { return workbench::dataio::MethodConsoleEvents(*instrument, channel); },
@@ -355,7 +355,7 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   // The results export and the batch export window.
-  workbench::dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, workbench::dataio::UserNumberStyle);
+  workbench::dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, workbench::vocabulary::UserNumberStyle);
   workbench::dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
   workbench::dataio::BatchExportResultsWindow batchExport(
       *window.mdiArea(),
@@ -374,7 +374,7 @@ int main(int argc, char** argv) {
   // The run cycle. A failed workbook file goes to
   // the error list, as the export module's other files do. The results are drawn on every open
   // chromatogram window.
-  workbench::dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, workbench::dataio::UserNumberStyle,
+  workbench::dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, workbench::vocabulary::UserNumberStyle,
                                        {branding.Text(workbench::Branding::kApplicationName),
                                         workbench::ProgramVersion::kMajor});
   workbench::control::LinkRunSession runSession(*instrument);
@@ -423,7 +423,7 @@ int main(int argc, char** argv) {
     }
   } detachReactions{frame, runCycle};
   // The data imports and exports, with the channel dialog of the one-channel text format.
-  workbench::dataio::NimbraChannelDialog channelDialog(boxes, workbench::dataio::UserNumberStyle, &window);
+  workbench::dataio::NimbraChannelDialog channelDialog(boxes, workbench::vocabulary::UserNumberStyle, &window);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
   workbench::bindings::AddCommandHandlers(

@@ -93,8 +93,8 @@ struct ProgramWindowKinds::Makers {
   // The chromatogram windows, one per channel.
   results::MdiChromatogramWindows chromatograms;
   // The report windows, the application report with all its sections.
-  InstrumentIOPoints ioPoints;
-  const ComboBoxTypeLib reportNames;
+  vocabulary::InstrumentIOPoints ioPoints;
+  const vocabulary::ComboBoxTypeLib reportNames;
   results::AppReportLater applicationReportLater;
   results::ApplicationReportFill applicationReportFill;
   modbus::ModbusWindows modbus;
@@ -126,7 +126,7 @@ WindowRegistry& ProgramWindowKinds::Registry() { return makers_->registry; }
 results::MdiChromatogramWindows& ProgramWindowKinds::Chromatograms() { return makers_->chromatograms; }
 gasquality::CalorificWindows& ProgramWindowKinds::Calorific() { return makers_->calorific; }
 gasquality::NormWindows& ProgramWindowKinds::Norm() { return makers_->norm; }
-const ComboBoxTypeLib& ProgramWindowKinds::ReportNames() const { return makers_->reportNames; }
+const vocabulary::ComboBoxTypeLib& ProgramWindowKinds::ReportNames() const { return makers_->reportNames; }
 
 void ProgramWindowKinds::SetEvaluationDownload(std::function<void(std::int32_t)> download) {
   makers_->evaluationDownload = std::move(download);

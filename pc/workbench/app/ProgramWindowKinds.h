@@ -24,9 +24,12 @@ class CalorificWindows;
 class NormWindows;
 }  // namespace workbench::gasquality
 
+namespace workbench::vocabulary {
+class ComboBoxTypeLib;
+}  // namespace workbench::vocabulary
+
 namespace workbench {
 
-class ComboBoxTypeLib;
 class DateTimeClock;
 class MainWindow;
 class SettingsPort;
@@ -63,7 +66,7 @@ class ProgramWindowKinds {
   gasquality::CalorificWindows& Calorific();
   gasquality::NormWindows& Norm();
   // The alarm items' parameter names the reports use; the printouts use them too.
-  const ComboBoxTypeLib& ReportNames() const;
+  const vocabulary::ComboBoxTypeLib& ReportNames() const;
 
   // Known once the frame exists: the instrument setup window's download of the evaluation settings.
   void SetEvaluationDownload(std::function<void(std::int32_t value)> download);

@@ -84,7 +84,7 @@ std::vector<std::string> tabFields(const std::string& line) {
   }
 }
 
-std::string withDot(std::string text, const NumberStyle& style) {
+std::string withDot(std::string text, const vocabulary::NumberStyle& style) {
   if (style.decimalSeparator != "." && !style.decimalSeparator.empty()) {
     for (std::size_t at = text.find(style.decimalSeparator); at != std::string::npos;
          at = text.find(style.decimalSeparator, at + 1))
@@ -132,7 +132,7 @@ double classicNumber(const std::string& text) {
 
 }  // namespace
 
-std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style) {
+std::optional<double> WholeNumber(const std::string& text, const vocabulary::NumberStyle& style) {
   const std::string dotted = withDot(text, style);
   const std::size_t first = dotted.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
@@ -173,7 +173,7 @@ std::int32_t MapEventCode(std::int16_t number, double& value, bool& isOnOff) {
   return row.code;
 }
 
-std::string ConsoleEventText(const std::vector<ConsoleEvent>& rows, const NumberStyle& style) {
+std::string ConsoleEventText(const std::vector<ConsoleEvent>& rows, const vocabulary::NumberStyle& style) {
   std::string text = std::string("PAR RDN 1") + kCrLf + "PAR CBL 1" + kCrLf + "PAR URT 1" + kCrLf + "PAR SPK 1.0" +
                      kCrLf + "PAR DT  " + GeneralNumber(1.0 / 6000, false, style) + kCrLf + "PAR T0  0" + kCrLf;
   for (const ConsoleEvent& row : rows) {
@@ -187,7 +187,7 @@ std::string ConsoleEventText(const std::vector<ConsoleEvent>& rows, const Number
   return text;
 }
 
-FactorAnswer ReadMultiplyFactor(const std::string& text, const NumberStyle& style) {
+FactorAnswer ReadMultiplyFactor(const std::string& text, const vocabulary::NumberStyle& style) {
   FactorAnswer answer;
   const std::optional<double> number = WholeNumber(text, style);
   if (!number) return answer;
@@ -310,7 +310,7 @@ void ForeignFormats::ExportToTallisAsc(const std::string& file) {
     line(xMult);
     line(yMult);
     for (ChromWindow* w : open)
-      for (std::int32_t point : w->Points()) line(PlainInteger(point));
+      for (std::int32_t point : w->Points()) line(vocabulary::PlainInteger(point));
     writeText(file, text);
   });
 }
@@ -318,7 +318,7 @@ void ForeignFormats::ExportToTallisAsc(const std::string& file) {
 // --- Nimbra ---------------------------------------------------------------------------------
 
 std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32_t channel, std::int32_t factor) {
-  const NumberStyle style = p_.style ? p_.style() : NumberStyle{};
+  const vocabulary::NumberStyle style = p_.style ? p_.style() : vocabulary::NumberStyle{};
   ChromWindow* window = nullptr;
   std::vector<std::int32_t> points;
   const auto flush = [&] {
@@ -377,7 +377,7 @@ std::int32_t ForeignFormats::ExportNimbra(const std::string& file, std::int32_t 
   const bool done = trapped("ExportToNimbraAsc: Runtime error nr ", [&] {
     ChromWindow* window = p_.windows.Open(channel);
     if (!window || window->GetChromTotalPoints() == 0) return;
-    const NumberStyle style = p_.style ? p_.style() : NumberStyle{};
+    const vocabulary::NumberStyle style = p_.style ? p_.style() : vocabulary::NumberStyle{};
     std::string text = std::string("Time\tValue") + kCrLf;
     std::int32_t n = 0;
     for (std::int32_t point : window->Points())
@@ -406,7 +406,7 @@ std::int32_t ForeignFormats::ExportConsole(const std::string& file) {
   const std::optional<std::string> answer =
       p_.input->InputBox("Enter channel number", "Export Nimbra Integrate Console", "1");
   const std::optional<double> number =
-      answer ? WholeNumber(*answer, p_.style ? p_.style() : NumberStyle{}) : std::nullopt;
+      answer ? WholeNumber(*answer, p_.style ? p_.style() : vocabulary::NumberStyle{}) : std::nullopt;
   const double channel = number ? std::nearbyint(*number) : 0;
   if (!(channel >= 1 && channel <= 4)) {
     // A cancelled prompt is the user's choice; a wrong answer is told.
@@ -421,10 +421,10 @@ std::int32_t ForeignFormats::ExportConsole(const std::string& file) {
     return -1;
   }
   const bool written = trapped("ExportToIntegrateConsole: Runtime error nr ", [&] {
-    const NumberStyle style = p_.style ? p_.style() : NumberStyle{};
+    const vocabulary::NumberStyle style = p_.style ? p_.style() : vocabulary::NumberStyle{};
     const std::vector<std::int32_t> points = window->Points();
-    std::string text = PlainInteger(static_cast<std::int64_t>(points.size())) + kCrLf;
-    for (std::int32_t point : points) text += PlainInteger(point) + kCrLf;
+    std::string text = vocabulary::PlainInteger(static_cast<std::int64_t>(points.size())) + kCrLf;
+    for (std::int32_t point : points) text += vocabulary::PlainInteger(point) + kCrLf;
     writeText(file, text);
     writeText(file + ".ievt", ConsoleEventText(p_.events ? p_.events(c) : std::vector<ConsoleEvent>{}, style));
   });

@@ -17,9 +17,9 @@
 
 class IInstrument;
 
-namespace workbench {
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
-}  // namespace workbench
+}  // namespace workbench::vocabulary
 
 namespace workbench::printing {
 
@@ -28,7 +28,7 @@ class AppPrint {
   struct Parts {
     PrintFrame& frame;
     IInstrument& instrument;
-    const ComboBoxTypeLib& names;
+    const vocabulary::ComboBoxTypeLib& names;
   };
 
   explicit AppPrint(Parts parts) : p_(parts), pen_(p_.frame, pdkApplication) {}

@@ -19,9 +19,9 @@ namespace workbench::dataio {
 class ReprocessListReader;
 }
 
-namespace workbench {
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
-}  // namespace workbench
+}  // namespace workbench::vocabulary
 
 namespace workbench::printing {
 
@@ -35,7 +35,7 @@ class AutomationPrint {
   struct Parts {
     PrintFrame& frame;
     IInstrument& instrument;
-    const ComboBoxTypeLib& names;
+    const vocabulary::ComboBoxTypeLib& names;
     dataio::ReprocessListReader& reprocess;
     MessagePort& messages;  // the reprocess reader's failure message
   };

@@ -107,26 +107,26 @@ std::vector<PrintCell> ReportPrint::peakCells(std::int32_t number, std::int32_t 
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
   std::string rf;
   if (sample.RunType() != kCalibrationRun)
-    rf = ScientificNumber(peak.UsedRF());
+    rf = vocabulary::ScientificNumber(peak.UsedRF());
   else if (sample.CalLevel() == kFieldLevel)
-    rf = ReportNumber(peak.RwFactor(), 6);
+    rf = vocabulary::ReportNumber(peak.RwFactor(), 6);
   else
-    rf = ScientificNumber(peak.NewRF());
+    rf = vocabulary::ScientificNumber(peak.NewRF());
   return {number,
           channel,
           peak.PeakID(),
           Generic::StripNulls(peak.PeakName()),
-          ReportNumber(peak.ESTD(), 6),
-          ReportNumber(peak.Ret(), 2),
-          ReportNumber(peak.PeakRRT(), 4),
-          ReportNumber(peak.Area(), 4),
-          ReportNumber(peak.Height(), 4),
-          ReportNumber(peak.Width(), 4),
-          SeparationCodeText(peak.SeparationCode()),
+          vocabulary::ReportNumber(peak.ESTD(), 6),
+          vocabulary::ReportNumber(peak.Ret(), 2),
+          vocabulary::ReportNumber(peak.PeakRRT(), 4),
+          vocabulary::ReportNumber(peak.Area(), 4),
+          vocabulary::ReportNumber(peak.Height(), 4),
+          vocabulary::ReportNumber(peak.Width(), 4),
+          vocabulary::SeparationCodeText(peak.SeparationCode()),
           peak.Verification(),
-          ReportNumber(peak.PeakStartTime(), 2),
-          ReportNumber(peak.PeakEndTime(), 2),
-          ReportNumber(peak.Assymetry(), 4),
+          vocabulary::ReportNumber(peak.PeakStartTime(), 2),
+          vocabulary::ReportNumber(peak.PeakEndTime(), 2),
+          vocabulary::ReportNumber(peak.Assymetry(), 4),
           rf,
           static_cast<bool>(peak.InitialRFAlarm()),
           static_cast<bool>(peak.CurrentRFAlarm())};
@@ -341,7 +341,7 @@ void ReportPrint::PrintAppReportEnergyBlock() {
                          std::int16_t n) { line(label, unit, fixed(a, n), fixed(b, n), fixed(c, n)); };
     // The saturated gas's water as the analyser's method holds it, not a fixed 1.74.
     line("Water Mole.", "[%]", fixed(em.WaterAmount(), 2), "--",
-         ReportNumber(results::energy::ConditionsOf(em, method).saturatedWater, 2));
+         vocabulary::ReportNumber(results::energy::ConditionsOf(em, method).saturatedWater, 2));
     three("Compressibility Zmix", "[-]", r.Compressibility(), r.Compressibility_dry(), r.Compressibility_satu(), 4);
     three("Molar Mass", "[lb/lbmol]", r.MolarMass(), r.MolarMass_dry(), r.MolarMass_satu(), 4);
     three("Relative Density,Ideal", "[-]", r.MolarMassRatio(), r.MolarMassRatio_dry(), r.MolarMassRatio_satu(), 4);
@@ -384,7 +384,7 @@ void ReportPrint::PrintAppReportEnergyBlock() {
   auto two = [&line](const std::string& label, const std::string& unit, double dry, double wet, std::int16_t n) {
     line(label, unit, fixed(dry, n), fixed(wet, n), "");
   };
-  line("Water Mole.", "[%]", "--", ReportNumber(results::energy::ConditionsOf(em, method).saturatedWater, 2), "");
+  line("Water Mole.", "[%]", "--", vocabulary::ReportNumber(results::energy::ConditionsOf(em, method).saturatedWater, 2), "");
   two("Compressibility", "[-]", r.Compressibility(), r.Compressibility_satu(), 4);
   two("Molar Mass", "[kg/kmol]", r.MolarMass(), r.MolarMass_satu(), 4);
   two("Relative Density,Ideal", "[-]", r.MolarMassRatio(), iso.RelDens_i_satu(), 4);
@@ -473,7 +473,7 @@ void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakInde
   cellAt(x, fixed(peak.Area(), 4), 19);
   cellAt(x, fixed(peak.Height(), 4), 20);
   if (sample.RunType() != kCalibrationRun) {
-    cellAt(x, GeneralSingleNumber(positive(sample.TotalCalibLevels() < 2 ? peak.CurrentRF() : peak.FieldCalibFactor())),
+    cellAt(x, vocabulary::GeneralSingleNumber(positive(sample.TotalCalibLevels() < 2 ? peak.CurrentRF() : peak.FieldCalibFactor())),
            39);
   } else {
     std::string initialMark, currentMark, rwMark;
@@ -492,11 +492,11 @@ void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakInde
       return d;
     };
     if (sample.CalLevel() != kFieldLevel) {
-      cellAt(x, GeneralSingleNumber(positive(peak.NewRF())), 21);
+      cellAt(x, vocabulary::GeneralSingleNumber(positive(peak.NewRF())), 21);
       if (sample.TotalCalibLevels() == 1 && Need(sources_.calibration, "DMethCalib").CalibCheck()) {
         auto deviationCell = [&](double reference, const std::string& mark) {
           if (!(positive(reference) > 0)) return std::string("0");
-          return fixed(deviation(reference), 3) + "% " + mark + " (" + GeneralSingleNumber(positive(reference)) + ")";
+          return fixed(deviation(reference), 3) + "% " + mark + " (" + vocabulary::GeneralSingleNumber(positive(reference)) + ")";
         };
         cellAt(x, deviationCell(peak.CurrentRF(), currentMark), 39);
         cellAt(x, deviationCell(peak.InitialRF(), initialMark), 39);
@@ -504,7 +504,7 @@ void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakInde
         cellAt(x, "", 0);
       }
     } else {
-      cellAt(x, GeneralSingleNumber(positive(peak.FieldCalibFactor())) + " " + rwMark, 21);
+      cellAt(x, vocabulary::GeneralSingleNumber(positive(peak.FieldCalibFactor())) + " " + rwMark, 21);
     }
   }
   if (Need(sources_.compatibility, "ICompatibility").CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid)) {
@@ -537,17 +537,17 @@ void ReportPrint::PrintAppReportConditions() {
   leftLine("CONDITIONS", "");
   switch (method) {
     case 1: case 5: case 6: case 7:
-      leftLine("Reference temperature [K]", ReportNumber(c.refTempK, 2));
-      leftLine("Compressibility air [-]", ReportNumber(c.zair, 5));
+      leftLine("Reference temperature [K]", vocabulary::ReportNumber(c.refTempK, 2));
+      leftLine("Compressibility air [-]", vocabulary::ReportNumber(c.zair, 5));
       if (method == 7) {
-        leftLine("Combustion T [K]", ReportNumber(c.combustionK, 2));
-        leftLine("Saturated Water Constant [%]", ReportNumber(c.saturatedWater, 2));
+        leftLine("Combustion T [K]", vocabulary::ReportNumber(c.combustionK, 2));
+        leftLine("Saturated Water Constant [%]", vocabulary::ReportNumber(c.saturatedWater, 2));
       }
       break;
     case kGpa: case kAstm:
-      leftLine("Base pressure [psia]", ReportNumber(c.basePressure, 3));
-      leftLine("Base temperarure [" + kDegree + "F]", ReportNumber(c.baseTemp, 1));
-      leftLine("Reference pressure [psia]", ReportNumber(c.refPressure, 3));
+      leftLine("Base pressure [psia]", vocabulary::ReportNumber(c.basePressure, 3));
+      leftLine("Base temperarure [" + kDegree + "F]", vocabulary::ReportNumber(c.baseTemp, 1));
+      leftLine("Reference pressure [psia]", vocabulary::ReportNumber(c.refPressure, 3));
       break;
     default:
       break;

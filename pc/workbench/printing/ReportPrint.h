@@ -25,9 +25,9 @@
 
 class IInstrument;
 
-namespace workbench {
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
-}  // namespace workbench
+}  // namespace workbench::vocabulary
 
 namespace workbench::printing {
 
@@ -38,7 +38,7 @@ class ReportPrint {
     IInstrument& instrument;
     results::ErrorListPort errorList;  // "ErrorList.txt"
     const SettingsPort* settings = nullptr;  // the report filters; none: both off
-    const ComboBoxTypeLib* names = nullptr;  // the alarm items' parameter names
+    const vocabulary::ComboBoxTypeLib* names = nullptr;  // the alarm items' parameter names
   };
 
   // The integration report's column widths (mm).

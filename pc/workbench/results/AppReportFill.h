@@ -12,9 +12,9 @@
 
 class CAnyAppSampleResults;
 
-namespace workbench {
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
-}  // namespace workbench
+}  // namespace workbench::vocabulary
 
 namespace workbench::results {
 
@@ -36,7 +36,7 @@ class ApplicationReportFill : public ApplicationReportFiller {
  public:
   // names: the alarm items' parameter and parameter-type names; later: none writes nothing after
   // the sample section.
-  explicit ApplicationReportFill(const ComboBoxTypeLib& names, AppReportLaterSections* later = nullptr)
+  explicit ApplicationReportFill(const vocabulary::ComboBoxTypeLib& names, AppReportLaterSections* later = nullptr)
       : names_(names), later_(later) {}
 
   void InitPeakGrid(ReportGrid& peaks, const ReportSources& sources) override { appPeakTable::Init(peaks, sources); }
@@ -53,7 +53,7 @@ class ApplicationReportFill : public ApplicationReportFiller {
  private:
   void alarmItems(ApplicationReport& report, const ReportSources& sources) const;
 
-  const ComboBoxTypeLib& names_;
+  const vocabulary::ComboBoxTypeLib& names_;
   AppReportLaterSections* later_;
 };
 

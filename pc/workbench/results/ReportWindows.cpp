@@ -552,7 +552,7 @@ class StreamReportWidget : public QWidget {
   StreamReportWindow& owner_;
 };
 
-StreamReportWindow::StreamReportWindow(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList)
+StreamReportWindow::StreamReportWindow(ReportSources sources, const vocabulary::ComboBoxTypeLib& names, ErrorListPort errorList)
     : ReportWindowBase(FormKind::StreamReport),
       report_(std::move(sources), names, std::move(errorList)),
       sampleModel_(report_.Grids().Sample()),

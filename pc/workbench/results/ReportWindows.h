@@ -104,7 +104,7 @@ class StreamReportWidget;
 class StreamReportWindow : public ReportWindowBase {
  public:
   // Loads as the window does: no split asked for, grids set up and filled, laid out.
-  StreamReportWindow(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
+  StreamReportWindow(ReportSources sources, const vocabulary::ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
 
   StreamReport& Report() { return report_; }
   QTableView* SampleGrid() const;

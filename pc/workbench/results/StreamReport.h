@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
-}  // namespace workbench
+}  // namespace workbench::vocabulary
 
 namespace workbench::results {
 
@@ -24,7 +24,7 @@ StreamUnitCode SplitStreamUnitCode(std::int32_t code);
 
 class StreamReport {
  public:
-  StreamReport(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
+  StreamReport(ReportSources sources, const vocabulary::ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
 
   StreamReportGrids& Grids() { return grids_; }
   const ReportGrid& SampleGrid() const { return grids_.Sample(); }
@@ -46,7 +46,7 @@ class StreamReport {
   void addPeakRow(std::int16_t number, std::int32_t index);
 
   ReportSources sources_;
-  const ComboBoxTypeLib& names_;
+  const vocabulary::ComboBoxTypeLib& names_;
   ErrorListPort errorList_;
   StreamReportGrids grids_;
   SampleBlocks blocks_;

@@ -202,15 +202,15 @@ struct Workbench {
   // exports, and the application report printed into a PDF file.
   testsupport::TempRoot printRoot;
   std::string pdf = printRoot.dir() + "/application.pdf";
-  workbench::InstrumentIOPoints ioPoints{*instrument};
-  const workbench::ComboBoxTypeLib names{*instrument, ioPoints};
+  workbench::vocabulary::InstrumentIOPoints ioPoints{*instrument};
+  const workbench::vocabulary::ComboBoxTypeLib names{*instrument, ioPoints};
   workbench::results::AppReportLater appReportLater;
   workbench::results::ApplicationReportFill appReportFill{names, &appReportLater};
   workbench::dataio::ChromatogramWindowChannels chromWindows{
       gui, [this](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }};
   workbench::dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};
-  workbench::dataio::ExportLogs exportLogs{*instrument, clock, messages, workbench::dataio::UserNumberStyle};
-  workbench::dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, workbench::dataio::UserNumberStyle};
+  workbench::dataio::ExportLogs exportLogs{*instrument, clock, messages, workbench::vocabulary::UserNumberStyle};
+  workbench::dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, workbench::vocabulary::UserNumberStyle};
   workbench::printing::QtPrintSurface printSurface{[this] { return std::optional<workbench::PrinterChoice>({"", pdf}); }};
   workbench::printing::PrintFrame printFrame{{printSurface, messages, machine, clock, *instrument, gui,
                                     [] { return std::string("Workbench"); }, [] { return std::string("Analyser"); },

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   QuietErrors errors;
   frametest::RecordingMessages messages;
   frametest::FakeDateTimeClock clock;
-  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; });
+  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; });
   workbench::dataio::BatchExport batch(*root, exporter, errors, messages);
   workbench::dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base + "/Data"; }, {}});
   view.resize(800, 600);

@@ -106,7 +106,7 @@ class BatchExportRun : public ::testing::Test {
   ErrorLines errors;
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  ResultsExport exporter{*root, errors, clock, [] { return NumberStyle{}; }};
+  ResultsExport exporter{*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; }};
   BatchExport batch{*root, exporter, errors, messages};
   BatchExportView view;
   std::string shownName;

@@ -66,7 +66,7 @@ class BatchExportWindowTest : public ::testing::Test {
   ErrorLines errors;
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  workbench::dataio::ResultsExport exporter{*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; }};
+  workbench::dataio::ResultsExport exporter{*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; }};
   workbench::dataio::BatchExport batch{*root, exporter, errors, messages};
   workbench::dataio::BatchExportResultsView view{{batch, [] { return std::string("Lumbrel"); }, [this] { return data; }, {}}};
 };

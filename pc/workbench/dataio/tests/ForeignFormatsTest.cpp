@@ -19,7 +19,7 @@
 using chromdatatest::PlainWindows;
 using workbench::dataio::ForeignFormats;
 using frametest::RecordingMessages;
-using workbench::dataio::NumberStyle;
+using workbench::vocabulary::NumberStyle;
 using frametest::RecordingInputBox;
 
 namespace {
@@ -37,7 +37,7 @@ class ForeignFormatsTest : public ::testing::Test {
   PlainWindows windows;
   RecordingMessages messages;
   RecordingInputBox input;
-  NumberStyle style;
+  workbench::vocabulary::NumberStyle style;
   std::vector<std::string> consoleRuns;
   std::vector<workbench::dataio::ConsoleEvent> events;
   ForeignFormats formats{{windows, messages, [this] { return style; }, [] { return std::string("Kelda Ä"); },
@@ -372,7 +372,7 @@ TEST(ForeignNumbers, MultiplyFactorOfTheChannelDialog) {
       {"5x", ".", K::NotNumber, 0},
   };
   for (const auto& c : cases) {
-    const workbench::dataio::FactorAnswer a = workbench::dataio::ReadMultiplyFactor(c.text, NumberStyle{c.separator});
+    const workbench::dataio::FactorAnswer a = workbench::dataio::ReadMultiplyFactor(c.text, workbench::vocabulary::NumberStyle{c.separator});
     EXPECT_EQ(a.kind, c.kind) << c.text;
     EXPECT_EQ(a.factor, c.factor) << c.text;
   }
@@ -420,7 +420,7 @@ TEST(ConsoleFiles, EventFileHeaderAndEventLinesInRowOrder) {
   rows[1] = {1, 0, 3};     // Set Peak Width 3 s at 0 s
   rows[4] = {2, 30, 500};  // Set Threshold 500 at 30 s
   rows[6] = {-1, 5, 5};    // disabled
-  const std::vector<std::string> l = workbench::dataio::CrLines(workbench::dataio::ConsoleEventText(rows, NumberStyle{","}));
+  const std::vector<std::string> l = workbench::dataio::CrLines(workbench::dataio::ConsoleEventText(rows, workbench::vocabulary::NumberStyle{","}));
   ASSERT_EQ(l.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 4),
             (std::vector<std::string>{"PAR RDN 1", "PAR CBL 1", "PAR URT 1", "PAR SPK 1.0"}));

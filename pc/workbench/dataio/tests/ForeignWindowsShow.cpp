@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     view.resize(850, 600);
     shown = &view;
   } else {
-    dialog = std::make_unique<workbench::dataio::NimbraChannelDialog>(messages, [] { return workbench::dataio::NumberStyle{}; });
+    dialog = std::make_unique<workbench::dataio::NimbraChannelDialog>(messages, [] { return workbench::vocabulary::NumberStyle{}; });
     dialog->SetImportExportText(true);
     dialog->ChannelOption(3)->setChecked(true);
     dialog->FactorBox()->setText("10");

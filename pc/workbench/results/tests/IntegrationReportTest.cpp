@@ -94,10 +94,10 @@ TEST(IntegrationReportNumbers, ScientificPattern) {
   } cases[] = {{1.23e-4, "1.23000E-04"}, {1500, "1.50000E03"},   {0, "0.00000E00"},
                {-2.5e-12, "-2.50000E-12"}, {1e100, "1.00000E100"}, {0.9999996, "1.00000E00"},
                {std::numeric_limits<double>::quiet_NaN(), ""}, {std::numeric_limits<double>::infinity(), ""}};
-  for (const auto& c : cases) EXPECT_EQ(workbench::ScientificNumber(c.value), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(workbench::vocabulary::ScientificNumber(c.value), c.text) << c.value;
   frametest::UserLocale german("de_DE");
-  EXPECT_EQ(workbench::ScientificNumber(1.23e-4), "1,23000E-04");
-  EXPECT_EQ(workbench::ReportNumber(2.5, 2), "2,50");
+  EXPECT_EQ(workbench::vocabulary::ScientificNumber(1.23e-4), "1,23000E-04");
+  EXPECT_EQ(workbench::vocabulary::ReportNumber(2.5, 2), "2,50");
 }
 
 TEST(IntegrationReportCells, EveryColumnOfAPeakRow) {
