@@ -22,8 +22,6 @@ class IInstrument;
 
 namespace workbench::dataio {
 
-using WorkbenchGeneric::CrLines;
-
 // The most points a channel of an imported text file may hold: the data file's limit.
 inline constexpr std::int32_t kMaxTextChannelPoints = kMaxChannelPoints;
 

@@ -30,7 +30,7 @@ class ForeignFormatsTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(path(name), std::ios::binary | std::ios::trunc) << text;
   }
-  std::vector<std::string> lines(const std::string& name) const { return workbench::dataio::CrLines(testsupport::readFile(path(name))); }
+  std::vector<std::string> lines(const std::string& name) const { return WorkbenchGeneric::CrLines(testsupport::readFile(path(name))); }
   const std::vector<std::int32_t>& points(int channel) const { return windows.window[static_cast<std::size_t>(channel - 1)].points; }
 
   testsupport::TempRoot root;
@@ -379,10 +379,10 @@ TEST(ForeignNumbers, MultiplyFactorOfTheChannelDialog) {
 }
 
 TEST(ForeignNumbers, LinesEndAtCrAndKeepALoneLf) {
-  EXPECT_EQ(workbench::dataio::CrLines(""), std::vector<std::string>{});
-  EXPECT_EQ(workbench::dataio::CrLines("a\r\nb"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(workbench::dataio::CrLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
-  EXPECT_EQ(workbench::dataio::CrLines("a\nb\rc"), (std::vector<std::string>{"a\nb", "c"}));
+  EXPECT_EQ(WorkbenchGeneric::CrLines(""), std::vector<std::string>{});
+  EXPECT_EQ(WorkbenchGeneric::CrLines("a\r\nb"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(WorkbenchGeneric::CrLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(WorkbenchGeneric::CrLines("a\nb\rc"), (std::vector<std::string>{"a\nb", "c"}));
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber(" \t12.5xyz"), 12.5);
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber("Pts."), 0);
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber("-3e2 "), -300);
@@ -420,7 +420,7 @@ TEST(ConsoleFiles, EventFileHeaderAndEventLinesInRowOrder) {
   rows[1] = {1, 0, 3};     // Set Peak Width 3 s at 0 s
   rows[4] = {2, 30, 500};  // Set Threshold 500 at 30 s
   rows[6] = {-1, 5, 5};    // disabled
-  const std::vector<std::string> l = workbench::dataio::CrLines(workbench::dataio::ConsoleEventText(rows, workbench::vocabulary::NumberStyle{","}));
+  const std::vector<std::string> l = WorkbenchGeneric::CrLines(workbench::dataio::ConsoleEventText(rows, workbench::vocabulary::NumberStyle{","}));
   ASSERT_EQ(l.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 4),
             (std::vector<std::string>{"PAR RDN 1", "PAR CBL 1", "PAR URT 1", "PAR SPK 1.0"}));
