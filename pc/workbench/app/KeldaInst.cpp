@@ -2,7 +2,7 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
-#include "BatchExportResultsWindow.h"
+#include "BatchExportResultsView.h"
 #include "CalibChangeList.h"
 #include "AppWizardView.h"
 #include "CalorificTables.h"
@@ -10,12 +10,12 @@
 #include "CalorificWindow.h"
 #include "CaptionView.h"
 #include "ChromData.h"
-#include "ChromHeaderDialog.h"
+#include "ChromHeaderPresenter.h"
 #include "ChromatogramWindowChannels.h"
 #include "ForeignFormats.h"
 #include "IntegrateConsole.h"
 #include "NimbraChannelDialog.h"
-#include "ReprocessWindow.h"
+#include "ReprocessEditor.h"
 #include "QtInputBoxPort.h"
 #include "ChildWindows.h"
 #include "ClientLibrary.h"
@@ -46,7 +46,7 @@
 #include "MainFrame.h"
 #include "MainModule.h"
 #include "MainWindow.h"
-#include "MdiChromatogramWindows.h"
+#include "MdiChromatogramEditors.h"
 #include "AppPrint.h"
 #include "AutomationPrint.h"
 #include "ReprocessList.h"
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
        [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }, queueEvent, &std::cerr});
   workbench::WindowRegistry& registry = windowKinds.Registry();
   workbench::ChildWindows& windows = windowKinds.Windows();
-  workbench::results::MdiChromatogramWindows& chromatograms = windowKinds.Chromatograms();
+  workbench::results::MdiChromatogramEditors& chromatograms = windowKinds.Chromatograms();
   const workbench::vocabulary::ComboBoxTypeLib& reportNames = windowKinds.ReportNames();
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
@@ -292,12 +292,12 @@ int main(int argc, char** argv) {
   session.SetChromData(&chromData);
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
   // chromatogram windows label their peaks from the same data.
-  workbench::results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
+  workbench::results::ChromHeaderPresenter chromHeader({&window, gui, chromData, *instrument->IAutomation()});
   chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
-  workbench::dataio::OpenReprocessWindow reprocessList(
-      [&windows] { return dynamic_cast<workbench::dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
+  workbench::dataio::OpenReprocessList reprocessList(
+      [&windows] { return dynamic_cast<workbench::dataio::ReprocessEditor*>(windows.Find(FormKind::Reprocess)); });
   workbench::gasquality::CalorificTables componentTables(
       *instrument->DAppl(), [&windowKinds] { return windowKinds.Calorific().openModel(); },
       [&windowKinds] { return windowKinds.Norm().SyncToEMTableYesNo(); });
@@ -357,7 +357,7 @@ int main(int argc, char** argv) {
   // The results export and the batch export window.
   workbench::dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, workbench::vocabulary::UserNumberStyle);
   workbench::dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
-  workbench::dataio::BatchExportResultsWindow batchExport(
+  workbench::dataio::MdiBatchExportResults batchExport(
       *window.mdiArea(),
       {batch, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); }, {}});

@@ -12,7 +12,7 @@
 #include "IInstrument.h"
 #include "IoWindows.h"
 #include "MainWindow.h"
-#include "MdiChromatogramWindows.h"
+#include "MdiChromatogramEditors.h"
 #include "MethodTableWindows.h"
 #include "MethodWindows.h"
 #include "ModbusWindows.h"
@@ -20,7 +20,7 @@
 #include "PeakCalibrationWindow.h"
 #include "QtInputBoxPort.h"
 #include "ReportWindowFactory.h"
-#include "ReprocessWindow.h"
+#include "ReprocessEditor.h"
 
 namespace workbench {
 
@@ -91,7 +91,7 @@ struct ProgramWindowKinds::Makers {
   std::function<void(std::int32_t)> evaluationDownload;
   std::function<void()> reprocessSaveAs;
   // The chromatogram windows, one per channel.
-  results::MdiChromatogramWindows chromatograms;
+  results::MdiChromatogramEditors chromatograms;
   // The report windows, the application report with all its sections.
   vocabulary::InstrumentIOPoints ioPoints;
   const vocabulary::ComboBoxTypeLib reportNames;
@@ -123,7 +123,7 @@ ProgramWindowKinds::ProgramWindowKinds(Ports ports) : makers_(std::make_unique<M
 ProgramWindowKinds::~ProgramWindowKinds() { makers_->registry.ReleaseWindows(); }
 
 WindowRegistry& ProgramWindowKinds::Registry() { return makers_->registry; }
-results::MdiChromatogramWindows& ProgramWindowKinds::Chromatograms() { return makers_->chromatograms; }
+results::MdiChromatogramEditors& ProgramWindowKinds::Chromatograms() { return makers_->chromatograms; }
 gasquality::CalorificWindows& ProgramWindowKinds::Calorific() { return makers_->calorific; }
 gasquality::NormWindows& ProgramWindowKinds::Norm() { return makers_->norm; }
 const vocabulary::ComboBoxTypeLib& ProgramWindowKinds::ReportNames() const { return makers_->reportNames; }

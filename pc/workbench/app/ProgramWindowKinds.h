@@ -17,7 +17,7 @@ class IInstrument;
 namespace workbench::results {
 class ChromatogramFeed;
 class ChromatogramLink;
-class MdiChromatogramWindows;
+class MdiChromatogramEditors;
 }  // namespace workbench::results
 namespace workbench::gasquality {
 class CalorificWindows;
@@ -62,7 +62,7 @@ class ProgramWindowKinds {
 
   WindowRegistry& Registry();
   ChildWindows& Windows() { return Registry().Windows(); }
-  results::MdiChromatogramWindows& Chromatograms();
+  results::MdiChromatogramEditors& Chromatograms();
   gasquality::CalorificWindows& Calorific();
   gasquality::NormWindows& Norm();
   // The alarm items' parameter names the reports use; the printouts use them too.

@@ -1,6 +1,6 @@
 // The diagnostics report with a 10 MB "errorlog.txt": the file split into entries, and the whole
 // refill of the window's three lists. Expected under 1 s each.
-#include "DiagReportWindow.h"
+#include "DiagReportEditor.h"
 #include "DiagnosticsReport.h"
 
 #include "OffscreenQtApp.h"
@@ -37,7 +37,7 @@ BENCHMARK(BM_DiagnosticsRead10MB)->Unit(benchmark::kMillisecond);
 void BM_DiagnosticsWindowFill10MB(benchmark::State& state) {
   frametest::offscreenQtApp();
   TenMegabyteLog log;
-  workbench::results::DiagReportWindow window([&log] { return log.folder; });
+  workbench::results::DiagReportEditor window([&log] { return log.folder; });
   for (auto _ : state) window.SetResults();
   state.counters["entries"] = window.ErrorLog()->count();
 }

@@ -117,7 +117,7 @@ BENCHMARK(BM_QuillsheetRunFile)->Unit(benchmark::kMicrosecond);
 #endif
 
 #ifdef BATCH_EXPORT_WINDOW
-#include "BatchExportResultsWindow.h"
+#include "BatchExportResultsView.h"
 #include "OffscreenQtApp.h"
 
 #include "TempRoot.h"
@@ -172,7 +172,7 @@ void BM_BatchExport(benchmark::State& state) {
   workbench::dataio::BatchExport batch(*root, exporter, errors, messages);
   workbench::dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base; }, {}});
   view.show();
-  workbench::dataio::BatchExportView progress;
+  workbench::dataio::BatchExportRunPort progress;
   progress.entryDone = [&view](const std::string& note) {
     view.note()->setText(QString::fromStdString(note));
     QApplication::processEvents();

@@ -5,7 +5,7 @@
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
 #include "ReportFixtures.h"
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 #include "RunCycleKit.h"
 
 #include <benchmark/benchmark.h>
@@ -41,13 +41,13 @@ void BM_ResultsReactionWithBothReports(benchmark::State& state) {
   reporttest::IsoFixtureFiller filler;
   runtest::RunFrame f;
   f.make = [&](FormKind kind) -> std::shared_ptr<workbench::EditorWindow> {
-    if (kind == FormKind::IntegrationReport) return std::make_shared<workbench::results::IntegrationReportWindow>(sources, false);
+    if (kind == FormKind::IntegrationReport) return std::make_shared<workbench::results::IntegrationReportEditor>(sources, false);
     if (kind == FormKind::AnyAppReport)
-      return std::make_shared<workbench::results::ApplicationReportWindow>(reportSettings, sources, &filler);
+      return std::make_shared<workbench::results::ApplicationReportEditor>(reportSettings, sources, &filler);
     return nullptr;
   };
   for (FormKind kind : {FormKind::IntegrationReport, FormKind::AnyAppReport}) {
-    auto& w = static_cast<workbench::results::ReportWindowBase&>(f.windows.Open(kind));
+    auto& w = static_cast<workbench::results::ReportEditorBase&>(f.windows.Open(kind));
     w.Widget()->show();
   }
   ReportingSession session(f.log, sources.pekr);

@@ -252,7 +252,7 @@ std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
     for (std::int32_t c = 1; c <= 4; ++c) {
       const std::int32_t count = counts[c - 1];
       if (count <= 0) continue;
-      ChromWindow* window = p_.windows.Emptied(c);
+      ChromWindowPort* window = p_.windows.Emptied(c);
       if (!window) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
       window->SetRunviewParams(2, present[c - 1], 0);
       window->SelectOpenFast(true);
@@ -276,14 +276,14 @@ std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
 
 void ForeignFormats::ExportToTallisAsc(const std::string& file) {
   trapped("ExportToTallisAsc : Runtime error nr ", [&] {
-    std::vector<ChromWindow*> open;
+    std::vector<ChromWindowPort*> open;
     for (std::int32_t c = 1; c <= 4; ++c)
-      if (ChromWindow* w = p_.windows.Open(c)) open.push_back(w);
+      if (ChromWindowPort* w = p_.windows.Open(c)) open.push_back(w);
     if (open.empty()) return;
     const std::string title = p_.title ? p_.title() : std::string();
     std::string rate = "Sampling Rate:\t", counts = "Total Data Points:\t", xTitle = "X Axis Title:",
                 yTitle = "Y Axis Title:", xMult = "X Axis Multiplier:", yMult = "Y Axis Multiplier:";
-    for (ChromWindow* w : open) {
+    for (ChromWindowPort* w : open) {
       rate += "100.000000\t";
       counts += std::to_string(w->GetChromTotalPoints()) + "\t";
       xTitle += "\tSeconds";
@@ -309,7 +309,7 @@ void ForeignFormats::ExportToTallisAsc(const std::string& file) {
     line(yTitle);
     line(xMult);
     line(yMult);
-    for (ChromWindow* w : open)
+    for (ChromWindowPort* w : open)
       for (std::int32_t point : w->Points()) line(vocabulary::PlainInteger(point));
     writeText(file, text);
   });
@@ -319,7 +319,7 @@ void ForeignFormats::ExportToTallisAsc(const std::string& file) {
 
 std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32_t channel, std::int32_t factor) {
   const vocabulary::NumberStyle style = p_.style ? p_.style() : vocabulary::NumberStyle{};
-  ChromWindow* window = nullptr;
+  ChromWindowPort* window = nullptr;
   std::vector<std::int32_t> points;
   const auto flush = [&] {
     if (window && !points.empty()) window->AddChromPoints(points.data(), static_cast<std::int32_t>(points.size()));
@@ -328,7 +328,7 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
   const bool done = trapped("ImportNimbraAsc: Runtime error nr ", [&] {
     LineSource lines(readText(file));
     std::string last = lines.next();
-    ChromWindow* fast = p_.windows.Open(channel);
+    ChromWindowPort* fast = p_.windows.Open(channel);
     if (fast) fast->SelectOpenFast(true);
     int accepted = 0;
     double t0 = 0;
@@ -361,7 +361,7 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
     }
     const auto appended = static_cast<std::int32_t>(points.size());
     flush();
-    if (ChromWindow* w = window ? window : fast) {
+    if (ChromWindowPort* w = window ? window : fast) {
       w->SelectOpenFast(false);
       if (window) w->SetRunviewParams(2, appended, 0);
     }
@@ -375,7 +375,7 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
 
 std::int32_t ForeignFormats::ExportNimbra(const std::string& file, std::int32_t channel) {
   const bool done = trapped("ExportToNimbraAsc: Runtime error nr ", [&] {
-    ChromWindow* window = p_.windows.Open(channel);
+    ChromWindowPort* window = p_.windows.Open(channel);
     if (!window || window->GetChromTotalPoints() == 0) return;
     const vocabulary::NumberStyle style = p_.style ? p_.style() : vocabulary::NumberStyle{};
     std::string text = std::string("Time\tValue") + kCrLf;
@@ -414,7 +414,7 @@ std::int32_t ForeignFormats::ExportConsole(const std::string& file) {
     return -1;
   }
   const std::int32_t c = static_cast<std::int32_t>(channel);
-  ChromWindow* window = p_.windows.Open(c);
+  ChromWindowPort* window = p_.windows.Open(c);
   if (!window) {
     p_.messages.show("The channel you selected does not exist", workbench::MsgButtons::OK,
                      workbench::MsgIcon::Information, "");

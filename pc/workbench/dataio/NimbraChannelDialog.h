@@ -17,7 +17,7 @@ class QRadioButton;
 
 namespace workbench::dataio {
 
-class NimbraChannelDialog : public QDialog, public workbench::NimbraTextFileDialog {
+class NimbraChannelDialog : public QDialog, public workbench::NimbraTextFilePort {
  public:
   NimbraChannelDialog(workbench::MessagePort& messages, std::function<vocabulary::NumberStyle()> style, QWidget* parent = nullptr);
 

@@ -108,7 +108,7 @@ class BatchExportRun : public ::testing::Test {
   frametest::RecordingMessages messages;
   ResultsExport exporter{*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; }};
   BatchExport batch{*root, exporter, errors, messages};
-  BatchExportView view;
+  BatchExportRunPort view;
   std::string shownName;
   std::vector<bool> abortShown;
   std::vector<std::string> notes;

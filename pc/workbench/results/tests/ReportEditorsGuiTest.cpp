@@ -1,7 +1,7 @@
 // The report windows on the offscreen platform: the grids bound to their reports, the right press,
 // the clipboard, the Shift-click's enlarged value, the hide boxes, the layout and the splitter; and
 // each report rendered onto a PDF printer, read back with pdftotext and pdftoppm.
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include "AppReportFixtures.h"
 #include "FrameTestSupport.h"
@@ -29,8 +29,8 @@
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-using workbench::results::ApplicationReportWindow;
-using workbench::results::IntegrationReportWindow;
+using workbench::results::ApplicationReportEditor;
+using workbench::results::IntegrationReportEditor;
 
 namespace {
 
@@ -54,7 +54,7 @@ class ReportWindows : public ::testing::Test {
 };
 
 TEST_F(ReportWindows, IntegrationReportShowsItsGridAndCopiesIt) {
-  IntegrationReportWindow window(ResearchFixture(), true);
+  IntegrationReportEditor window(ResearchFixture(), true);
   QTableView& grid = *window.Grid();
   QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(grid.model()->rowCount(), 1);  // loaded: the heading and the empty row, not filled
@@ -111,7 +111,7 @@ class AppWindow : public ReportWindows {
 };
 
 TEST_F(AppWindow, ShiftClickShowsTheValueEnlargedUntilClicked) {
-  ApplicationReportWindow window(settings, sources, &filler);
+  ApplicationReportEditor window(settings, sources, &filler);
   QWidget& w = *window.Widget();
   w.show();
   QTableView& sample = *window.SampleGrid();
@@ -160,7 +160,7 @@ TEST_F(AppWindow, ShiftClickShowsTheValueEnlargedUntilClicked) {
 
 TEST_F(AppWindow, HideBoxesFromTheSettingsAndOnClick) {
   settings.values["HideNonApplPks"] = "1";
-  ApplicationReportWindow window(settings, sources, &filler);
+  ApplicationReportEditor window(settings, sources, &filler);
   QWidget& w = *window.Widget();
   w.resize(workbench::results::TwipsToPixels(w, 8820), workbench::results::TwipsToPixels(w, 7350));
   w.show();
@@ -178,7 +178,7 @@ TEST_F(AppWindow, HideBoxesFromTheSettingsAndOnClick) {
 }
 
 TEST_F(AppWindow, LayoutAndSplitter) {
-  ApplicationReportWindow window(settings, sources, &filler);
+  ApplicationReportEditor window(settings, sources, &filler);
   QWidget& w = *window.Widget();
   auto px = [&w](double twips) { return workbench::results::TwipsToPixels(w, twips); };
   w.resize(px(8820), px(7350));
@@ -240,7 +240,7 @@ TEST_F(AppWindow, SizesScaleWithTheScreen) {
   workbench::results::AppReportLater later;
   workbench::results::ApplicationReportFill fill(s.names, &later);
   std::vector<std::string> errors;
-  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ApplicationReportEditor window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
   ASSERT_EQ(errors, std::vector<std::string>{});
   ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
   QWidget& w = *window.Widget();
@@ -358,7 +358,7 @@ double pagePicture(const QString& pdf) {
 }
 
 TEST_F(ReportWindows, IntegrationReportOfAResearchRunPrintsToPdf) {
-  IntegrationReportWindow window(ResearchFixture(), true);
+  IntegrationReportEditor window(ResearchFixture(), true);
   window.SetSampleResults();
   const QString pdf = printToPdf({window.Grid()}, "integration-report");
   const std::string text = run("pdftotext", {"-layout", pdf, "-"});
@@ -369,7 +369,7 @@ TEST_F(ReportWindows, IntegrationReportOfAResearchRunPrintsToPdf) {
 }
 
 TEST_F(AppWindow, ApplicationReportOfAnIsoSamplePrintsToPdf) {
-  ApplicationReportWindow window(settings, sources, &filler);
+  ApplicationReportEditor window(settings, sources, &filler);
   const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "application-report");
   const std::string text = run("pdftotext", {"-layout", pdf, "-"});
   for (const char* heading : {"SAMPLE", "ENERGY", "CONDITIONS", "ISO 6976-2016", "Methane"})
@@ -387,7 +387,7 @@ TEST_F(ReportWindows, StreamReportOfAGpaStreamPrintsToPdf) {
   s.sample().Peak(0)->PeakName("Methane");
   s.sample().Peak(1)->PeakName("Ethane");
   s.sample().TotalPeaks(2);
-  workbench::results::StreamReportWindow window(s.sources, s.names);
+  workbench::results::StreamReportEditor window(s.sources, s.names);
   const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "stream-report");
   const std::string text = run("pdftotext", {"-layout", pdf, "-"});
   for (const char* word : {"SAMPLE", "ENERGY", "CONDITIONS", "Actual", "GPA 2172", "Ethane"})
@@ -403,7 +403,7 @@ TEST_F(ReportWindows, ApplicationReportOfACalibrationPrintsToPdf) {
   apptest::LaterSections later;
   workbench::results::ApplicationReportFill fill(s.names, &later);
   std::vector<std::string> errors;
-  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ApplicationReportEditor window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
   ASSERT_EQ(errors, std::vector<std::string>{});
   ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
   const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "application-report-calibration");
@@ -432,7 +432,7 @@ TEST_F(ReportWindows, ApplicationReportOfEachEnergyFamilyPrintsToPdf) {
     workbench::results::AppReportLater later;
     workbench::results::ApplicationReportFill fill(s.names, &later);
     std::vector<std::string> errors;
-  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ApplicationReportEditor window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
   ASSERT_EQ(errors, std::vector<std::string>{});
   ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
     const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, c.name);
@@ -448,7 +448,7 @@ TEST_F(ReportWindows, ApplicationCalculationsOffHideThePeakTableAndItsSplitterUn
   s.applicationOff(true);
   frametest::MapSettings settings;
   workbench::results::ApplicationReportFill fill(s.names);
-  ApplicationReportWindow window(settings, s.sources, &fill);
+  ApplicationReportEditor window(settings, s.sources, &fill);
   QWidget& w = *window.Widget();
   w.show();
   QWidget* split = w.findChild<QWidget*>("picSplit");
