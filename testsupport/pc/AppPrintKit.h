@@ -20,7 +20,7 @@ constexpr double kOldFirmware = 1.3;
 
 // The I/O table: digital input n in `digitalInputs` lies at index n - 1; the first timed relay is
 // point 5 and the first alarm relay point 3.
-struct ScriptedIO : workbench::IOPointLookup {
+struct ScriptedIO : workbench::vocabulary::IOPointLookup {
   std::set<std::int32_t> digitalInputs;
   std::int16_t GetIOName(std::int32_t kind, std::int32_t nIO, std::int16_t& found, std::string& text) override {
     text = "board";
@@ -40,7 +40,7 @@ struct AppPrintKit {
   ComRef<IInstrument> root = createObject<IInstrument>();
   CAppStatusGUI gui;
   ScriptedIO io;
-  workbench::ComboBoxTypeLib names{*root, io};
+  workbench::vocabulary::ComboBoxTypeLib names{*root, io};
 
   AppPrintKit() {
     settings.values["last_user"] = "jdoe";
@@ -48,7 +48,7 @@ struct AppPrintKit {
     root->DConfig()->Channel(1)->ChanInstalled(true);
   }
 
-  workbench::PrintFrame::Parts frameParts(workbench::PrintSurface& surface) {
+  workbench::printing::PrintFrame::Parts frameParts(workbench::printing::PrintSurface& surface) {
     return {surface, messages, settings, clock, *root, gui, [] { return std::string("Lumen"); },
             [] { return std::string("Vanta GC"); }, [] { return workbench::ChromRunInfo{}; }};
   }

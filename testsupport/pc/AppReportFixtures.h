@@ -30,9 +30,9 @@ constexpr double kFirmwareWithoutWeight = 3.2;
 
 struct Session {
   ComRef<IInstrument> root = createObject<IInstrument>();
-  workbench::InstrumentIOPoints io{*root};
-  workbench::ComboBoxTypeLib names{*root, io};
-  workbench::ReportSources sources = workbench::ReportSourcesOf(*root);
+  workbench::vocabulary::InstrumentIOPoints io{*root};
+  workbench::vocabulary::ComboBoxTypeLib names{*root, io};
+  workbench::results::ReportSources sources = workbench::results::ReportSourcesOf(*root);
 
   CAnyAppSampleResults& sample() const { return *sources.sample; }
   CAnyApp& app() const { return *sources.application; }
@@ -327,19 +327,19 @@ inline void LaterFixture(const Session& s, std::uint8_t method, EnergyUnits unit
 
 // The later sections as a stand-in: a heading each in blocks 1 and 2, then every peak and every
 // group with a positive total, numbered on.
-class LaterSections : public workbench::AppReportLaterSections {
+class LaterSections : public workbench::results::AppReportLaterSections {
  public:
   std::vector<std::string> calls;
-  void Energy(workbench::ApplicationReport& report, const workbench::ReportSources&) override {
+  void Energy(workbench::results::ApplicationReport& report, const workbench::results::ReportSources&) override {
     calls.push_back("Energy");
     report.AddSampleRow("ENERGY", "", "", 1, 1);
   }
-  void Conditions(workbench::ApplicationReport& report, const workbench::ReportSources&) override {
+  void Conditions(workbench::results::ApplicationReport& report, const workbench::results::ReportSources&) override {
     calls.push_back("Conditions");
     report.AddSampleRow("CONDITIONS", "", "", 2, 1);
   }
-  void PeakRows(workbench::ApplicationReport& report, const workbench::ReportSources& s,
-                const workbench::ApplicationReportFill& rows) override {
+  void PeakRows(workbench::results::ApplicationReport& report, const workbench::results::ReportSources& s,
+                const workbench::results::ApplicationReportFill& rows) override {
     calls.push_back("PeakRows");
     std::int32_t n = 0;
     for (std::int32_t i = 0; i < s.sample->TotalPeaks(); ++i) rows.AddPeakRow(report, s, n++, i);

@@ -34,7 +34,7 @@ class RecordingChromData : public ChromDataPort {
   ChromRunInfo instrumentRunInfo;
   // The run information shown while the dialog is open (CForms.ChromHeader): refreshed after an open,
   // a save that reads the run information and the clearing before an import.
-  void SetChromHeader(CAppStatusGUI* gui, ChromHeaderView* dialog) {
+  void SetChromHeader(CAppStatusGUI* gui, ChromHeaderPort* dialog) {
     gui_ = gui;
     chromHeader_ = dialog;
   }
@@ -57,7 +57,7 @@ class RecordingChromData : public ChromDataPort {
   void runInfoChanged(const ChromRunInfo& info);
   ChromRunInfo runInfo_;
   CAppStatusGUI* gui_ = nullptr;
-  ChromHeaderView* chromHeader_ = nullptr;
+  ChromHeaderPort* chromHeader_ = nullptr;
   CallLog log_;
   ProgramStarter* console_;
   std::string consoleProgram_;

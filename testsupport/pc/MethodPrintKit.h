@@ -16,12 +16,12 @@ struct MethodPrintKit {
   frametest::FakeDateTimeClock clock;
   ComRef<IInstrument> root = createObject<IInstrument>();
   CAppStatusGUI gui;
-  workbench::PrintSelection selection;
+  workbench::printing::PrintSelection selection;
 
   MethodPrintKit() { settings.values["last_user"] = "jdoe"; }
 
   // The frame's parts on `surface`, application "Lumen".
-  workbench::PrintFrame::Parts frameParts(workbench::PrintSurface& surface) {
+  workbench::printing::PrintFrame::Parts frameParts(workbench::printing::PrintSurface& surface) {
     return {surface, messages, settings, clock, *root, gui, [] { return std::string("Lumen"); },
             [] { return std::string("Vanta GC"); }, [] { return workbench::ChromRunInfo{}; }};
   }

@@ -82,11 +82,11 @@ inline int darkPixels(const QImage& image) {
 struct PdfPrintout {
   testsupport::TempRoot tmp;
   std::string pdf;
-  std::unique_ptr<workbench::QtPrintSurface> surface;
+  std::unique_ptr<workbench::printing::QtPrintSurface> surface;
 
   explicit PdfPrintout(const std::string& name) : pdf(tmp.dir() + "/" + name) {
     frametest::offscreenQtApp();
-    surface = std::make_unique<workbench::QtPrintSurface>(
+    surface = std::make_unique<workbench::printing::QtPrintSurface>(
         [this] { return std::optional<workbench::PrinterChoice>({"", pdf}); });
   }
 };

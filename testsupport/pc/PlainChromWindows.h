@@ -8,7 +8,7 @@
 
 namespace chromdatatest {
 
-struct PlainWindow : workbench::dataio::ChromWindow {
+struct PlainWindow : workbench::dataio::ChromWindowPort {
   std::vector<std::int32_t> points;
   std::int32_t viewLength = -1;  // the last view length set
   std::int32_t GetChromTotalPoints() const override { return static_cast<std::int32_t>(points.size()); }
@@ -29,10 +29,10 @@ struct PlainWindow : workbench::dataio::ChromWindow {
 struct PlainWindows : workbench::dataio::ChromWindows {
   std::array<PlainWindow, 4> window;
   std::array<bool, 4> open{};
-  workbench::dataio::ChromWindow* Open(std::int32_t c) override {
+  workbench::dataio::ChromWindowPort* Open(std::int32_t c) override {
     return c >= 1 && c <= 4 && open[static_cast<std::size_t>(c - 1)] ? &window[static_cast<std::size_t>(c - 1)] : nullptr;
   }
-  workbench::dataio::ChromWindow* Emptied(std::int32_t c) override {
+  workbench::dataio::ChromWindowPort* Emptied(std::int32_t c) override {
     if (c < 1 || c > 4) return nullptr;
     open[static_cast<std::size_t>(c - 1)] = true;
     window[static_cast<std::size_t>(c - 1)].points.clear();

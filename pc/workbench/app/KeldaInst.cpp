@@ -2,7 +2,7 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
-#include "BatchExportResultsWindow.h"
+#include "BatchExportResultsView.h"
 #include "CalibChangeList.h"
 #include "AppWizardDialog.h"
 #include "CalorificTables.h"
@@ -10,12 +10,12 @@
 #include "CalorificEditor.h"
 #include "CaptionView.h"
 #include "ChromData.h"
-#include "ChromHeaderDialog.h"
+#include "ChromHeaderPresenter.h"
 #include "ChromatogramWindowChannels.h"
 #include "ForeignFormats.h"
 #include "IntegrateConsole.h"
 #include "NimbraChannelDialog.h"
-#include "ReprocessWindow.h"
+#include "ReprocessEditor.h"
 #include "QtInputBoxPort.h"
 #include "ChildWindows.h"
 #include "ClientLibrary.h"
@@ -46,7 +46,7 @@
 #include "MainFrame.h"
 #include "MainModule.h"
 #include "MainWindow.h"
-#include "MdiChromatogramWindows.h"
+#include "MdiChromatogramEditors.h"
 #include "AppPrint.h"
 #include "AutomationPrint.h"
 #include "ReprocessList.h"
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   CalibChangeListMessages listMessages(boxes);
   // The export folder's logs and error list: every window that reports to the error list writes there.
   workbench::SystemDateTimeClock wallClock;
-  workbench::dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, workbench::dataio::UserNumberStyle);
+  workbench::dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, workbench::vocabulary::UserNumberStyle);
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
   // empties that channel's window first (the run cycle, made below).
   workbench::results::LinkChromatogram chromatogramLink(*instrument);
@@ -189,8 +189,8 @@ int main(int argc, char** argv) {
        [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }, queueEvent, &std::cerr});
   workbench::WindowRegistry& registry = windowKinds.Registry();
   workbench::ChildWindows& windows = windowKinds.Windows();
-  workbench::results::MdiChromatogramWindows& chromatograms = windowKinds.Chromatograms();
-  const workbench::ComboBoxTypeLib& reportNames = windowKinds.ReportNames();
+  workbench::results::MdiChromatogramEditors& chromatograms = windowKinds.Chromatograms();
+  const workbench::vocabulary::ComboBoxTypeLib& reportNames = windowKinds.ReportNames();
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
@@ -246,23 +246,23 @@ int main(int argc, char** argv) {
   // The chromatogram pages print through the print frame, their run lines from the chromatogram
   // data's run record (set below).
   const workbench::ChromDataPort* chromRecord = nullptr;
-  workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
+  workbench::printing::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
   // The printed pages name the user the launcher logged in, kept with the user's own settings.
   pcport::SettingsStore userStore(pcport::SettingsStore::Scope::User);
   const workbench::StoreSettings loginSettings(userStore);
-  workbench::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
+  workbench::printing::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
                                     [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
                                     [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; },
                                     &loginSettings});
-  workbench::PrintSelection peakColumns;
-  workbench::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
-  workbench::AppPrint appPrint({printFrame, *instrument, reportNames});
-  workbench::ConfigurationPrint configurationPrint(
+  workbench::printing::PrintSelection peakColumns;
+  workbench::printing::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
+  workbench::printing::AppPrint appPrint({printFrame, *instrument, reportNames});
+  workbench::printing::ConfigurationPrint configurationPrint(
       {printFrame, *instrument, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   workbench::dataio::ReprocessListReader printedReprocessList;
-  workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
-  workbench::ReportPrint reportPrint(
+  workbench::printing::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
+  workbench::printing::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
        &settings, &reportNames});
   workbench::bindings::BindPrintouts(printing, printSurface, printFrame, methodPrint, appPrint, configurationPrint,
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
                                       workbench::dataio::ShowTextWindow(&window, title, text);
                                     }});
   workbench::dataio::ForeignFormats foreignFormats(
-      {chromWindows, boxes, workbench::dataio::UserNumberStyle,
+      {chromWindows, boxes, workbench::vocabulary::UserNumberStyle,
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [] { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toStdString(); }, &consoleChannel,
        [&instrument](std::int32_t channel) { return workbench::dataio::MethodConsoleEvents(*instrument, channel); },
@@ -292,12 +292,12 @@ int main(int argc, char** argv) {
   session.SetChromData(&chromData);
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
   // chromatogram windows label their peaks from the same data.
-  workbench::results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
+  workbench::results::ChromHeaderPresenter chromHeader({&window, gui, chromData, *instrument->IAutomation()});
   chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
-  workbench::dataio::OpenReprocessWindow reprocessList(
-      [&windows] { return dynamic_cast<workbench::dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
+  workbench::dataio::OpenReprocessList reprocessList(
+      [&windows] { return dynamic_cast<workbench::dataio::ReprocessEditor*>(windows.Find(FormKind::Reprocess)); });
   workbench::gasquality::CalorificTables componentTables(
       *instrument->DAppl(), [&windowKinds] { return windowKinds.Calorific().openModel(); },
       [&windowKinds] { return windowKinds.Norm().SyncToEMTableYesNo(); });
@@ -355,9 +355,9 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   // The results export and the batch export window.
-  workbench::dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, workbench::dataio::UserNumberStyle);
+  workbench::dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, workbench::vocabulary::UserNumberStyle);
   workbench::dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
-  workbench::dataio::BatchExportResultsWindow batchExport(
+  workbench::dataio::MdiBatchExportResults batchExport(
       *window.mdiArea(),
       {batch, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); }, {}});
@@ -374,7 +374,7 @@ int main(int argc, char** argv) {
   // The run cycle. A failed workbook file goes to
   // the error list, as the export module's other files do. The results are drawn on every open
   // chromatogram window.
-  workbench::dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, workbench::dataio::UserNumberStyle,
+  workbench::dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, workbench::vocabulary::UserNumberStyle,
                                        {branding.Text(workbench::Branding::kApplicationName),
                                         workbench::ProgramVersion::kMajor});
   workbench::control::LinkRunSession runSession(*instrument);
@@ -423,12 +423,12 @@ int main(int argc, char** argv) {
     }
   } detachReactions{frame, runCycle};
   // The data imports and exports, with the channel dialog of the one-channel text format.
-  workbench::dataio::NimbraChannelDialog channelDialog(boxes, workbench::dataio::UserNumberStyle, &window);
+  workbench::dataio::NimbraChannelDialog channelDialog(boxes, workbench::vocabulary::UserNumberStyle, &window);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
   workbench::bindings::AddCommandHandlers(
       commands, startStop,
-      [&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); }, documents,
+      [&windows](const std::string& control) { return workbench::results::RunReportCommand(control, windows); }, documents,
       transfers, newAndWizard, instrumentCommands, dataTransfer);
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });

@@ -12,7 +12,7 @@
 #include "IInstrument.h"
 #include "IoWindows.h"
 #include "MainWindow.h"
-#include "MdiChromatogramWindows.h"
+#include "MdiChromatogramEditors.h"
 #include "MethodTableWindows.h"
 #include "MethodWindows.h"
 #include "ModbusWindows.h"
@@ -20,7 +20,7 @@
 #include "PeakCalibrationEditor.h"
 #include "QtInputBoxPort.h"
 #include "ReportWindowFactory.h"
-#include "ReprocessWindow.h"
+#include "ReprocessEditor.h"
 
 namespace workbench {
 
@@ -57,7 +57,7 @@ struct ProgramWindowKinds::Makers {
 
   void AddKinds() {
     registry.SetChannelWindows(chromatograms.factory());
-    registry.Add(ReportWindowKinds(
+    registry.Add(results::ReportWindowKinds(
         {ports.main, ports.instrument, ports.settings, &applicationReportFill, ports.errorList, &reportNames},
         registry));
     registry.Add(modbus.Kinds());
@@ -91,12 +91,12 @@ struct ProgramWindowKinds::Makers {
   std::function<void(std::int32_t)> evaluationDownload;
   std::function<void()> reprocessSaveAs;
   // The chromatogram windows, one per channel.
-  results::MdiChromatogramWindows chromatograms;
+  results::MdiChromatogramEditors chromatograms;
   // The report windows, the application report with all its sections.
-  InstrumentIOPoints ioPoints;
-  const ComboBoxTypeLib reportNames;
-  AppReportLater applicationReportLater;
-  ApplicationReportFill applicationReportFill;
+  vocabulary::InstrumentIOPoints ioPoints;
+  const vocabulary::ComboBoxTypeLib reportNames;
+  results::AppReportLater applicationReportLater;
+  results::ApplicationReportFill applicationReportFill;
   modbus::ModbusWindows modbus;
   // The instrument setup, method properties and advanced settings windows.
   method::MethodWindows method;
@@ -123,10 +123,10 @@ ProgramWindowKinds::ProgramWindowKinds(Ports ports) : makers_(std::make_unique<M
 ProgramWindowKinds::~ProgramWindowKinds() { makers_->registry.ReleaseWindows(); }
 
 WindowRegistry& ProgramWindowKinds::Registry() { return makers_->registry; }
-results::MdiChromatogramWindows& ProgramWindowKinds::Chromatograms() { return makers_->chromatograms; }
+results::MdiChromatogramEditors& ProgramWindowKinds::Chromatograms() { return makers_->chromatograms; }
 gasquality::CalorificWindows& ProgramWindowKinds::Calorific() { return makers_->calorific; }
 gasquality::NormWindows& ProgramWindowKinds::Norm() { return makers_->norm; }
-const ComboBoxTypeLib& ProgramWindowKinds::ReportNames() const { return makers_->reportNames; }
+const vocabulary::ComboBoxTypeLib& ProgramWindowKinds::ReportNames() const { return makers_->reportNames; }
 
 void ProgramWindowKinds::SetEvaluationDownload(std::function<void(std::int32_t)> download) {
   makers_->evaluationDownload = std::move(download);

@@ -17,16 +17,19 @@ class IInstrument;
 namespace workbench::results {
 class ChromatogramFeed;
 class ChromatogramLink;
-class MdiChromatogramWindows;
+class MdiChromatogramEditors;
 }  // namespace workbench::results
 namespace workbench::gasquality {
 class CalorificWindows;
 class NormWindows;
 }  // namespace workbench::gasquality
 
+namespace workbench::vocabulary {
+class ComboBoxTypeLib;
+}  // namespace workbench::vocabulary
+
 namespace workbench {
 
-class ComboBoxTypeLib;
 class DateTimeClock;
 class MainWindow;
 class SettingsPort;
@@ -59,11 +62,11 @@ class ProgramWindowKinds {
 
   WindowRegistry& Registry();
   ChildWindows& Windows() { return Registry().Windows(); }
-  results::MdiChromatogramWindows& Chromatograms();
+  results::MdiChromatogramEditors& Chromatograms();
   gasquality::CalorificWindows& Calorific();
   gasquality::NormWindows& Norm();
   // The alarm items' parameter names the reports use; the printouts use them too.
-  const ComboBoxTypeLib& ReportNames() const;
+  const vocabulary::ComboBoxTypeLib& ReportNames() const;
 
   // Known once the frame exists: the instrument setup window's download of the evaluation settings.
   void SetEvaluationDownload(std::function<void(std::int32_t value)> download);

@@ -9,7 +9,7 @@ namespace {
 constexpr std::int32_t kAllSampleTypes = 5;
 }  // namespace
 
-AlarmTable::AlarmTable(IInstrument& root, CAppStatusGUI& gui, workbench::IOPointLookup& io)
+AlarmTable::AlarmTable(IInstrument& root, CAppStatusGUI& gui, workbench::vocabulary::IOPointLookup& io)
     : LimitTable(root, gui, FormKind::AppAlarm, ParamWindow::Alarm, &CAnyApp::AlarmerComp, kRecords),
       relays_(io, RelayList::kAlarmRelay, "Alarm Relay ") {}
 

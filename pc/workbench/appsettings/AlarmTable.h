@@ -12,7 +12,7 @@ class AlarmTable : public LimitTable<CAAAlarmRec> {
   enum Col : std::int32_t { kAlarmOn = 6, kInvertAlarm, kToRelay, kRelay, kInvertRelay };
   static constexpr std::int32_t kRecords = 38;
 
-  AlarmTable(IInstrument& root, CAppStatusGUI& gui, workbench::IOPointLookup& io);
+  AlarmTable(IInstrument& root, CAppStatusGUI& gui, workbench::vocabulary::IOPointLookup& io);
 
   // The firmware is asked anew whenever column 10 matters.
   bool InvertedRelays() const;

@@ -6,7 +6,7 @@
 
 namespace workbench::appsettings {
 
-DigitalInputsTable::DigitalInputsTable(IInstrument& root, CAppStatusGUI& gui, workbench::IOPointLookup& io)
+DigitalInputsTable::DigitalInputsTable(IInstrument& root, CAppStatusGUI& gui, workbench::vocabulary::IOPointLookup& io)
     : IoTable(root, gui, FormKind::AppDigIn), io_(io) {
   const auto config = root.DConfig();
   const bool selector = config && config->AutoSamplerIndex() > 0;
@@ -14,7 +14,7 @@ DigitalInputsTable::DigitalInputsTable(IInstrument& root, CAppStatusGUI& gui, wo
   // 0-6 always; stream selection (7-22) by external control only; sequence lines (23-38) with a selector.
   for (std::int16_t n = 0; n <= 38; ++n) {
     if ((n >= 7 && n <= 22 && !externalControl) || (n >= 23 && !selector)) continue;
-    functions_.push_back(workbench::ComboBoxTypeLib::GetDigitalInputFunctionName(0, n));
+    functions_.push_back(workbench::vocabulary::ComboBoxTypeLib::GetDigitalInputFunctionName(0, n));
   }
 }
 

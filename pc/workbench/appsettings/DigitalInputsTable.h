@@ -14,7 +14,7 @@ class DigitalInputsTable : public IoTable {
   static constexpr std::int16_t kDigitalInputKind = 3;
 
   // The function list is built here, once per opening.
-  DigitalInputsTable(IInstrument& root, CAppStatusGUI& gui, workbench::IOPointLookup& io);
+  DigitalInputsTable(IInstrument& root, CAppStatusGUI& gui, workbench::vocabulary::IOPointLookup& io);
   const std::vector<std::string>& Functions() const { return functions_; }
 
   grid::GridRules Rules() const override { return FixedRules(kRecords, true); }
@@ -28,7 +28,7 @@ class DigitalInputsTable : public IoTable {
   }
 
  private:
-  workbench::IOPointLookup& io_;
+  workbench::vocabulary::IOPointLookup& io_;
   std::vector<std::string> functions_;
 };
 

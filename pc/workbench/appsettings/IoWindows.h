@@ -92,7 +92,7 @@ class IoWindows {
     workbench::MainWindow& main;
     IInstrument& root;
     CAppStatusGUI& gui;
-    workbench::IOPointLookup& io;
+    workbench::vocabulary::IOPointLookup& io;
     grid::ClipboardPort& clipboard;
     // The right click: the window becomes the active editor and its menu pops up.
     grid::GridEditor::PopupPort popup;

@@ -20,7 +20,7 @@ class RelayList {
   // I/O point kinds of the lookup.
   static constexpr std::int32_t kAlarmRelay = 1, kTimedRelay = 2;
 
-  RelayList(workbench::IOPointLookup& io, std::int32_t kind, std::string label)
+  RelayList(workbench::vocabulary::IOPointLookup& io, std::int32_t kind, std::string label)
       : io_(io), kind_(kind), label_(std::move(label)) {}
 
   // Built from the I/O point table as it is now (once per opening).
@@ -41,7 +41,7 @@ class RelayList {
   std::uint8_t CellIoNumber(const grid::GridPresenter& grid, std::int32_t row, std::int32_t col) const;
 
  private:
-  workbench::IOPointLookup& io_;
+  workbench::vocabulary::IOPointLookup& io_;
   std::int32_t kind_;
   std::string label_;
   std::vector<std::string> entries_{"0. None"};

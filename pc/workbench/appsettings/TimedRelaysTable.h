@@ -12,7 +12,7 @@ class TimedRelaysTable : public IoTable {
   static constexpr std::int32_t kRecords = 6;
   static constexpr std::int32_t kMaxDelaySeconds = 3600;
 
-  TimedRelaysTable(IInstrument& root, CAppStatusGUI& gui, workbench::IOPointLookup& io)
+  TimedRelaysTable(IInstrument& root, CAppStatusGUI& gui, workbench::vocabulary::IOPointLookup& io)
       : IoTable(root, gui, FormKind::TimedRelays), relays_(io, RelayList::kTimedRelay, "Timed Relay ") {}
 
   static const std::vector<std::string>& Events();

@@ -182,7 +182,7 @@ std::string SiteInfoPresenter::CopyToClipboardText() const {
   line("Calibration2 Cylinder ID:", c_.cylinder2);
   line("Contract Time:", c_.hour + ":" + c_.minute);
   line("Density type API21 logging:",
-       workbench::ComboBoxTypeLib::GetDensityTypeName(static_cast<std::int16_t>(c_.densityType)));
+       workbench::vocabulary::ComboBoxTypeLib::GetDensityTypeName(static_cast<std::int16_t>(c_.densityType)));
   line("Calorific Value:", c_.calGasHV);
   line("Density:", c_.calGasRelDens);
   return t + grid_.ClipboardText();

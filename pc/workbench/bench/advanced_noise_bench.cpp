@@ -3,7 +3,7 @@
 // 20 regions whose points are each read through the window's store in every pass.
 #include "AdvancedSettings.h"
 #include "ChromatogramFakes.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ void BM_AdvancedNoiseDefaultsOn60000Points(benchmark::State& state) {
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   chromtest::FakeSurface surface;
-  auto window = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
+  auto window = std::make_shared<workbench::results::ChromatogramEditor>(workbench::results::ChromatogramEditor::Parts{gui, link, {}});
   window->SetSurface(&surface);
   window->Load();
   window->SetChannel(1);

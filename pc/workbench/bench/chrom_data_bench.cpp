@@ -78,9 +78,9 @@ void BM_ChromDataOpenIntoFourCharts(benchmark::State& state) {
   std::array<std::unique_ptr<workbench::results::ChromatogramChart>, 4> charts;
   CAppStatusGUI& gui = run.gui;
   workbench::dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
-    auto window = std::dynamic_pointer_cast<workbench::results::ChromatogramWindow>(gui.ChannelData(c));
+    auto window = std::dynamic_pointer_cast<workbench::results::ChromatogramEditor>(gui.ChannelData(c));
     if (!window) {
-      window = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
+      window = std::make_shared<workbench::results::ChromatogramEditor>(workbench::results::ChromatogramEditor::Parts{gui, link, {}});
       auto& chart = charts[static_cast<std::size_t>(c - 1)];
       chart = std::make_unique<workbench::results::ChromatogramChart>(window->View());
       chart->resize(1200, 500);

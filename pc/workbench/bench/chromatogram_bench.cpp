@@ -6,7 +6,7 @@
 #include "ChromatogramChart.h"
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "DocumentDoubles.h"
 
 #include <QLineSeries>
@@ -78,7 +78,7 @@ struct BenchWindow {
     }
     window.DisplayChartText(20, 20, "Run 1", kBgrMagenta);
   }
-  ChromatogramWindow window;
+  ChromatogramEditor window;
   ChromatogramChart chart;
   QImage image{1200, 500, QImage::Format_ARGB32_Premultiplied};
 };
@@ -131,12 +131,12 @@ void RedrawAfter(benchmark::State& state, Zoom zoom) {
 }
 
 void BM_ChromatogramRedrawAfterInstantZoom(benchmark::State& state) {
-  RedrawAfter(state, [](ChromatogramWindow& w) { w.InstantZoom(workbench::ZoomFactor(std::int16_t{10})); });
+  RedrawAfter(state, [](ChromatogramEditor& w) { w.InstantZoom(workbench::ZoomFactor(std::int16_t{10})); });
 }
 BENCHMARK(BM_ChromatogramRedrawAfterInstantZoom)->Unit(benchmark::kMillisecond);
 
 void BM_ChromatogramRedrawAfterZoomRectangle(benchmark::State& state) {
-  RedrawAfter(state, [](ChromatogramWindow& w) { w.View().Zoomed({100, 400}, {0, 6}); });
+  RedrawAfter(state, [](ChromatogramEditor& w) { w.View().Zoomed({100, 400}, {0, 6}); });
 }
 BENCHMARK(BM_ChromatogramRedrawAfterZoomRectangle)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 // The diagnostics report with a 10 MB "errorlog.txt": the file split into entries, and the whole
 // refill of the window's three lists. Expected under 1 s each.
-#include "DiagReportWindow.h"
+#include "DiagReportEditor.h"
 #include "DiagnosticsReport.h"
 
 #include "OffscreenQtApp.h"
@@ -29,7 +29,7 @@ struct TenMegabyteLog {
 void BM_DiagnosticsRead10MB(benchmark::State& state) {
   TenMegabyteLog log;
   std::size_t entries = 0;
-  for (auto _ : state) entries = workbench::ReadDiagnosticFile(log.folder, "errorlog.txt").size();
+  for (auto _ : state) entries = workbench::results::ReadDiagnosticFile(log.folder, "errorlog.txt").size();
   state.counters["entries"] = static_cast<double>(entries);
 }
 BENCHMARK(BM_DiagnosticsRead10MB)->Unit(benchmark::kMillisecond);
@@ -37,7 +37,7 @@ BENCHMARK(BM_DiagnosticsRead10MB)->Unit(benchmark::kMillisecond);
 void BM_DiagnosticsWindowFill10MB(benchmark::State& state) {
   frametest::offscreenQtApp();
   TenMegabyteLog log;
-  workbench::DiagReportWindow window([&log] { return log.folder; });
+  workbench::results::DiagReportEditor window([&log] { return log.folder; });
   for (auto _ : state) window.SetResults();
   state.counters["entries"] = window.ErrorLog()->count();
 }

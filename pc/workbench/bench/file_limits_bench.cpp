@@ -55,7 +55,7 @@ struct ForeignFixture {
   testsupport::TempRoot root;
   chromdatatest::PlainWindows windows;
   frametest::RecordingMessages messages;
-  workbench::dataio::ForeignFormats formats{{windows, messages, [] { return workbench::dataio::NumberStyle{}; }, [] { return std::string("Bench"); },
+  workbench::dataio::ForeignFormats formats{{windows, messages, [] { return workbench::vocabulary::NumberStyle{}; }, [] { return std::string("Bench"); },
                                   [] { return std::string("17/12/2026 11:20:44"); }, nullptr, nullptr, nullptr}};
   std::string path(const char* name) const { return root.dir() + "/" + name; }
 };

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 
 void BM_MethodPrintoutToPdf(benchmark::State& state) {
   frametest::offscreenQtApp();

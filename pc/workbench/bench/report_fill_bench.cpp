@@ -5,7 +5,7 @@
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
 #include "ReportFixtures.h"
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,7 @@ void BM_IntegrationReportFill(benchmark::State& state) {
     reporttest::Peaks(sources, ch, 100, 100);
     reporttest::Windows(sources, ch, 30);
   }
-  workbench::IntegrationReportWindow window(sources, true);
+  workbench::results::IntegrationReportEditor window(sources, true);
   window.Widget()->show();
   for (auto _ : state) window.SetSampleResults();
   state.counters["rows"] = window.Report().Grid().Rows();
@@ -32,7 +32,7 @@ void BM_ApplicationReportFill(benchmark::State& state) {
   reporttest::IsoFixtureFiller filler;
   auto sources = reporttest::FreshSources();
   reporttest::IsoSample(sources, 100);
-  workbench::ApplicationReportWindow window(settings, sources, &filler);
+  workbench::results::ApplicationReportEditor window(settings, sources, &filler);
   window.Widget()->show();
   for (auto _ : state) window.SetSampleResults();
   state.counters["peak rows"] = window.Report().PeakGrid().Rows();

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 
 struct ReportBench {
   testsupport::TempRoot tmp;

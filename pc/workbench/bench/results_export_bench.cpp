@@ -54,7 +54,7 @@ void BM_ResultsExportLine(benchmark::State& state) {
   }
   NoErrors errors;
   frametest::FakeDateTimeClock clock;
-  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; });
+  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; });
   int lines = 0;
   for (auto _ : state) {
     exporter.ExportResultsToFile(path);
@@ -106,7 +106,7 @@ void BM_QuillsheetRunFile(benchmark::State& state) {
   ParamStoreLibrary recorder(PARAMSTORE_RECORDER);
   IParamStore store(root->DConfig(), root->DStatus(), {}, recorder);
   frametest::FakeDateTimeClock clock;
-  workbench::dataio::QuillsheetRunFile runFile(*root, store, clock, [] { return workbench::dataio::NumberStyle{}; }, {"Lumbrel", 1});
+  workbench::dataio::QuillsheetRunFile runFile(*root, store, clock, [] { return workbench::vocabulary::NumberStyle{}; }, {"Lumbrel", 1});
   for (auto _ : state) runFile.ExportRunToQuillsheet();
   ::unlink((std::string(folder) + "/inst1.txt").c_str());
   ::rmdir(folder);
@@ -117,7 +117,7 @@ BENCHMARK(BM_QuillsheetRunFile)->Unit(benchmark::kMicrosecond);
 #endif
 
 #ifdef BATCH_EXPORT_WINDOW
-#include "BatchExportResultsWindow.h"
+#include "BatchExportResultsView.h"
 #include "OffscreenQtApp.h"
 
 #include "TempRoot.h"
@@ -168,11 +168,11 @@ void BM_BatchExport(benchmark::State& state) {
   QuietMessages messages;
   QuietErrors errors;
   frametest::FakeDateTimeClock clock;
-  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; });
+  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; });
   workbench::dataio::BatchExport batch(*root, exporter, errors, messages);
   workbench::dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base; }, {}});
   view.show();
-  workbench::dataio::BatchExportView progress;
+  workbench::dataio::BatchExportRunPort progress;
   progress.entryDone = [&view](const std::string& note) {
     view.note()->setText(QString::fromStdString(note));
     QApplication::processEvents();

@@ -5,7 +5,7 @@
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
 #include "ReportFixtures.h"
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 #include "RunCycleKit.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ void BM_ResultsReactionWithBothReports(benchmark::State& state) {
   const std::string dir = pattern;
   // The session's shared objects: the results report takes the sample and energy results from them.
   const auto root = createObject<IInstrument>();
-  const workbench::ReportSources sources = workbench::ReportSourcesOf(*root);
+  const workbench::results::ReportSources sources = workbench::results::ReportSourcesOf(*root);
   for (std::int32_t ch = 1; ch <= 4; ++ch) {
     reporttest::Peaks(sources, ch, 29);
     reporttest::Windows(sources, ch, 29);
@@ -41,13 +41,13 @@ void BM_ResultsReactionWithBothReports(benchmark::State& state) {
   reporttest::IsoFixtureFiller filler;
   runtest::RunFrame f;
   f.make = [&](FormKind kind) -> std::shared_ptr<workbench::EditorWindow> {
-    if (kind == FormKind::IntegrationReport) return std::make_shared<workbench::IntegrationReportWindow>(sources, false);
+    if (kind == FormKind::IntegrationReport) return std::make_shared<workbench::results::IntegrationReportEditor>(sources, false);
     if (kind == FormKind::AnyAppReport)
-      return std::make_shared<workbench::ApplicationReportWindow>(reportSettings, sources, &filler);
+      return std::make_shared<workbench::results::ApplicationReportEditor>(reportSettings, sources, &filler);
     return nullptr;
   };
   for (FormKind kind : {FormKind::IntegrationReport, FormKind::AnyAppReport}) {
-    auto& w = static_cast<workbench::ReportWindowBase&>(f.windows.Open(kind));
+    auto& w = static_cast<workbench::results::ReportEditorBase&>(f.windows.Open(kind));
     w.Widget()->show();
   }
   ReportingSession session(f.log, sources.pekr);

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 
 void BM_ApplicationPrintoutToPdf(benchmark::State& state) {
   printtest::PdfPrintout out("application.pdf");

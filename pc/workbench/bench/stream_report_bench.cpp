@@ -1,6 +1,6 @@
 // The stream report's fill of an ASTM D3588 stream with every row and 100 peaks: the report alone
 // and the window with its models and layout. Expected under 20 ms.
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 #include "StreamReport.h"
 
 #include "AppReportFixtures.h"
@@ -26,7 +26,7 @@ void fullStream(const apptest::Session& s) {
 void BM_StreamReportFill(benchmark::State& state) {
   apptest::Session s;
   fullStream(s);
-  workbench::StreamReport report(s.sources, s.names);
+  workbench::results::StreamReport report(s.sources, s.names);
   for (auto _ : state) benchmark::DoNotOptimize(report.SetSampleResults());
 }
 BENCHMARK(BM_StreamReportFill)->Unit(benchmark::kMillisecond);
@@ -35,7 +35,7 @@ void BM_StreamReportWindowFill(benchmark::State& state) {
   frametest::offscreenQtApp();
   apptest::Session s;
   fullStream(s);
-  auto window = std::make_shared<workbench::StreamReportWindow>(s.sources, s.names);
+  auto window = std::make_shared<workbench::results::StreamReportEditor>(s.sources, s.names);
   for (auto _ : state) window->SetSampleResults();
 }
 BENCHMARK(BM_StreamReportWindowFill)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,7 @@ class IoTest {
 
   struct Parts {
     const IInstrument& root;  // the configuration's counts, the inputs' last read values
-    IOPointLookup& io;
+    vocabulary::IOPointLookup& io;
     QueueEvent queue;
     MessagePort& messages;
   };

@@ -123,7 +123,7 @@ BatchExport::BatchExport(IInstrument& instrument, ResultsExport& exporter, Error
     : instrument_(instrument), exporter_(exporter), errors_(errors), messages_(messages) {}
 
 bool BatchExport::Start(const BatchExportRequest& request, const std::vector<std::string>& entries,
-                        const BatchExportView& view) {
+                        const BatchExportRunPort& view) {
   using workbench::MsgButtons;
   using workbench::MsgIcon;
   if (running_) return false;  // a second start from the event processing of the first
@@ -161,7 +161,7 @@ bool BatchExport::Start(const BatchExportRequest& request, const std::vector<std
 }
 
 void BatchExport::run(const BatchExportRequest& request, const std::vector<std::string>& entries,
-                      const std::string& file, const BatchExportView& view) {
+                      const std::string& file, const BatchExportRunPort& view) {
   using workbench::MsgButtons;
   using workbench::MsgIcon;
   if (request.deleteAtStart) ::unlink(file.c_str());

@@ -61,7 +61,7 @@ struct BatchExportRequest {
 };
 
 // What the window is told while a batch runs.
-struct BatchExportView {
+struct BatchExportRunPort {
   std::function<void(const std::string& name)> setExportName;  // the cleaned name with its extension
   std::function<void(const std::string& tip)> setExportNameTip;
   std::function<void(bool)> showAbort;
@@ -79,12 +79,12 @@ class BatchExport {
 
   // "Start Batch Export" over the selected entries. False when the request is refused (a message
   // says why) or a batch is already running.
-  bool Start(const BatchExportRequest& request, const std::vector<std::string>& entries, const BatchExportView& view);
+  bool Start(const BatchExportRequest& request, const std::vector<std::string>& entries, const BatchExportRunPort& view);
   bool running() const { return running_; }
 
  private:
   void run(const BatchExportRequest& request, const std::vector<std::string>& entries, const std::string& file,
-           const BatchExportView& view);
+           const BatchExportRunPort& view);
 
   IInstrument& instrument_;
   ResultsExport& exporter_;

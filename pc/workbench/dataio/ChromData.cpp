@@ -128,7 +128,7 @@ void ChromData::readRunInfo(ChromRunRecord& r) const {
 }
 
 bool ChromData::saveChromData(const std::string& file, bool refreshRunInfo) {
-  std::array<ChromWindow*, 4> open{};
+  std::array<ChromWindowPort*, 4> open{};
   bool anyPoints = false;
   for (std::size_t i = 0; i < 4; ++i) {
     open[i] = p_.windows.Open(static_cast<std::int32_t>(i + 1));
@@ -196,7 +196,7 @@ std::int32_t ChromData::OpenChromData(const std::string& file) {
     for (int c = 1; c <= 4; ++c) {
       std::vector<std::int32_t>& points = read.points[static_cast<std::size_t>(c - 1)];
       if (points.empty()) continue;
-      ChromWindow* w = p_.windows.Emptied(c);
+      ChromWindowPort* w = p_.windows.Emptied(c);
       if (!w) continue;
       const auto n = static_cast<std::int32_t>(points.size());
       w->SetRunviewParams(2, n, 0);
@@ -241,15 +241,15 @@ void ChromData::forEachOpen(std::int32_t channel, F&& draw) {
   const std::int32_t last = channel == -1 ? 4 : channel;
   if (first < 1 || last > 4) return;
   for (std::int32_t c = first; c <= last; ++c)
-    if (ChromWindow* w = p_.windows.Open(c)) draw(c, *w);
+    if (ChromWindowPort* w = p_.windows.Open(c)) draw(c, *w);
 }
 
 void ChromData::ClearChannelsForReprocess(std::int32_t channel) {
-  forEachOpen(channel, [](std::int32_t, ChromWindow& w) { w.ClearForReprocess(); });
+  forEachOpen(channel, [](std::int32_t, ChromWindowPort& w) { w.ClearForReprocess(); });
 }
 
 void ChromData::DrawPeakAnnotations(std::int32_t channel) {
-  forEachOpen(channel, [this](std::int32_t c, ChromWindow& w) {
+  forEachOpen(channel, [this](std::int32_t c, ChromWindowPort& w) {
     const auto results = peakResults(p_.instrument, c);
     const std::int32_t peaks = results->PeaksDetected();
     for (std::int32_t i = 1; i <= peaks; ++i)
@@ -258,7 +258,7 @@ void ChromData::DrawPeakAnnotations(std::int32_t channel) {
 }
 
 void ChromData::DrawPeakMarkers(std::int32_t channel) {
-  forEachOpen(channel, [this](std::int32_t c, ChromWindow& w) {
+  forEachOpen(channel, [this](std::int32_t c, ChromWindowPort& w) {
     const auto results = peakResults(p_.instrument, c);
     const std::int32_t peaks = results->PeaksDetected();
     for (std::int32_t i = 1; i <= peaks; ++i) {
@@ -269,7 +269,7 @@ void ChromData::DrawPeakMarkers(std::int32_t channel) {
 }
 
 void ChromData::DrawBaselines(std::int32_t channel) {
-  forEachOpen(channel, [this](std::int32_t c, ChromWindow& w) {
+  forEachOpen(channel, [this](std::int32_t c, ChromWindowPort& w) {
     const auto results = peakResults(p_.instrument, c);
     struct Baseline {
       std::int32_t x1, x2;
@@ -312,7 +312,7 @@ void ChromData::DrawBaselines(std::int32_t channel) {
 }
 
 void ChromData::DrawPeakWindowMarkers(std::int32_t channel) {
-  forEachOpen(channel, [this](std::int32_t c, ChromWindow& w) {
+  forEachOpen(channel, [this](std::int32_t c, ChromWindowPort& w) {
     const auto table = needed(needed(p_.instrument.DMethPkTable())->Channel(c));
     const std::int32_t windows = table->TotalPeakWindows();
     for (std::int32_t i = 1; i <= windows; ++i) {
@@ -323,7 +323,7 @@ void ChromData::DrawPeakWindowMarkers(std::int32_t channel) {
 }
 
 void ChromData::DisplayChartTexts(std::int32_t channel) {
-  forEachOpen(channel, [](std::int32_t, ChromWindow& w) {
+  forEachOpen(channel, [](std::int32_t, ChromWindowPort& w) {
     for (int n = 0; n <= 4; ++n) w.DisplayChartText(100 + 60 * n, 1000, std::to_string(n), kChartTextColor);
   });
 }

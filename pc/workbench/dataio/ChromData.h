@@ -32,7 +32,7 @@ class ChromData : public workbench::ChromDataPort {
   explicit ChromData(Parts parts) : p_(parts) {}
 
   // The "Chromatogram Info" window, refreshed whenever the record changes while it is open.
-  void SetChromHeader(workbench::ChromHeaderView* dialog) { chromHeader_ = dialog; }
+  void SetChromHeader(workbench::ChromHeaderPort* dialog) { chromHeader_ = dialog; }
 
   // 0 done (also for an empty name or a missing file), 2 not a chromatogram file of this version,
   // -1 a failure while reading, -2 a failure while drawing the results; each after its message.
@@ -84,7 +84,7 @@ class ChromData : public workbench::ChromDataPort {
   static std::string fileMessage(const std::string& file, const std::string& ending, const std::string& why);
 
   Parts p_;
-  workbench::ChromHeaderView* chromHeader_ = nullptr;
+  workbench::ChromHeaderPort* chromHeader_ = nullptr;
   ChromRunRecord record_;
   workbench::ChromRunInfo runInfo_;
 };

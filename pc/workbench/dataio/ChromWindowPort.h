@@ -8,9 +8,9 @@
 
 namespace workbench::dataio {
 
-class ChromWindow {
+class ChromWindowPort {
  public:
-  virtual ~ChromWindow() = default;
+  virtual ~ChromWindowPort() = default;
   virtual std::int32_t GetChromTotalPoints() const = 0;
   // Every point of the window, in time order.
   virtual std::vector<std::int32_t> Points() const = 0;
@@ -37,9 +37,9 @@ class ChromWindows {
  public:
   virtual ~ChromWindows() = default;
   // The open window of a channel 1-4 (its flag set and its window there), or nullptr.
-  virtual ChromWindow* Open(std::int32_t channel) = 0;
+  virtual ChromWindowPort* Open(std::int32_t channel) = 0;
   // frmMain.EmptyChannelWindow(channel, True), then the channel's window (nullptr when none came).
-  virtual ChromWindow* Emptied(std::int32_t channel) = 0;
+  virtual ChromWindowPort* Emptied(std::int32_t channel) = 0;
 };
 
 }  // namespace workbench::dataio

@@ -6,9 +6,9 @@ std::vector<std::int32_t> ChromatogramWindowChannel::Points() const {
   return w_->GetChromTotalPoints() > 0 ? w_->View().Points() : std::vector<std::int32_t>();
 }
 
-ChromWindow* ChromatogramWindowChannels::bound(std::int32_t channel) {
+ChromWindowPort* ChromatogramWindowChannels::bound(std::int32_t channel) {
   if (channel < 1 || channel > 4) return nullptr;
-  auto* window = dynamic_cast<results::ChromatogramWindow*>(gui_.ChannelData(channel).get());
+  auto* window = dynamic_cast<results::ChromatogramEditor*>(gui_.ChannelData(channel).get());
   if (!window) return nullptr;
   auto& slot = channels_[static_cast<std::size_t>(channel - 1)];
   if (slot)
@@ -18,12 +18,12 @@ ChromWindow* ChromatogramWindowChannels::bound(std::int32_t channel) {
   return slot.get();
 }
 
-ChromWindow* ChromatogramWindowChannels::Open(std::int32_t channel) {
+ChromWindowPort* ChromatogramWindowChannels::Open(std::int32_t channel) {
   if (channel < 1 || channel > 4 || !gui_.Show().InstChanChrom(channel)) return nullptr;
   return bound(channel);
 }
 
-ChromWindow* ChromatogramWindowChannels::Emptied(std::int32_t channel) {
+ChromWindowPort* ChromatogramWindowChannels::Emptied(std::int32_t channel) {
   if (channel < 1 || channel > 4) return nullptr;
   if (empty_) empty_(channel, true);
   return bound(channel);

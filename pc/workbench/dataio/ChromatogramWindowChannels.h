@@ -1,19 +1,19 @@
 #pragma once
 // The chromatogram data module's windows in the program: the chromatogram windows that
-// CAppStatusGUI holds (results::ChromatogramWindow), emptied through the main window's
+// CAppStatusGUI holds (results::ChromatogramEditor), emptied through the main window's
 // EmptyChannelWindow.
 #include "ChromWindowPort.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 
 #include <array>
 #include <functional>
 
 namespace workbench::dataio {
 
-class ChromatogramWindowChannel : public ChromWindow {
+class ChromatogramWindowChannel : public ChromWindowPort {
  public:
-  explicit ChromatogramWindowChannel(results::ChromatogramWindow& window) : w_(&window) {}
-  void Bind(results::ChromatogramWindow& window) { w_ = &window; }
+  explicit ChromatogramWindowChannel(results::ChromatogramEditor& window) : w_(&window) {}
+  void Bind(results::ChromatogramEditor& window) { w_ = &window; }
 
   std::int32_t GetChromTotalPoints() const override { return w_->GetChromTotalPoints(); }
   std::vector<std::int32_t> Points() const override;
@@ -47,7 +47,7 @@ class ChromatogramWindowChannel : public ChromWindow {
   }
 
  private:
-  results::ChromatogramWindow* w_;
+  results::ChromatogramEditor* w_;
 };
 
 class ChromatogramWindowChannels : public ChromWindows {
@@ -55,11 +55,11 @@ class ChromatogramWindowChannels : public ChromWindows {
   using EmptyChannelWindow = std::function<void(std::int32_t channel, bool makeNormal)>;
   ChromatogramWindowChannels(CAppStatusGUI& gui, EmptyChannelWindow empty) : gui_(gui), empty_(std::move(empty)) {}
 
-  ChromWindow* Open(std::int32_t channel) override;
-  ChromWindow* Emptied(std::int32_t channel) override;
+  ChromWindowPort* Open(std::int32_t channel) override;
+  ChromWindowPort* Emptied(std::int32_t channel) override;
 
  private:
-  ChromWindow* bound(std::int32_t channel);
+  ChromWindowPort* bound(std::int32_t channel);
 
   CAppStatusGUI& gui_;
   EmptyChannelWindow empty_;

@@ -12,13 +12,13 @@ namespace {
 constexpr double kBtuPerCubicFootToMJPerCubicMetre = 26.8391466;
 
 constexpr EnergyFeature A = EnergyFeature::Always, S1 = EnergyFeature::S1, S2 = EnergyFeature::S2;
-constexpr EnergyUnitRule G = EnergyUnitRule::G, W = EnergyUnitRule::W, H = EnergyUnitRule::H,
-                         M = EnergyUnitRule::M;
+constexpr vocabulary::EnergyUnitRule G = vocabulary::EnergyUnitRule::G, W = vocabulary::EnergyUnitRule::W, H = vocabulary::EnergyUnitRule::H,
+                         M = vocabulary::EnergyUnitRule::M;
 
 EnergyColumn fixed(const char* header, EnergyFeature f, int decimals, const char* member, double divisor = 1.0) {
   return {header, f, decimals, G, member, divisor};
 }
-EnergyColumn ruled(const char* header, EnergyFeature f, EnergyUnitRule rule, const char* member) {
+EnergyColumn ruled(const char* header, EnergyFeature f, vocabulary::EnergyUnitRule rule, const char* member) {
   return {header, f, -1, rule, member, 1.0};
 }
 
@@ -172,14 +172,14 @@ const std::vector<EnergyColumn>& IsoEnergyColumns() {
   return columns;
 }
 
-const std::vector<EnergyColumn>& EnergyColumnsOf(EnergyFamily family) {
+const std::vector<EnergyColumn>& EnergyColumnsOf(vocabulary::EnergyFamily family) {
   static const std::vector<EnergyColumn> none;
   switch (family) {
-    case EnergyFamily::GPA:
+    case vocabulary::EnergyFamily::GPA:
       return GpaEnergyColumns();
-    case EnergyFamily::ISO:
+    case vocabulary::EnergyFamily::ISO:
       return IsoEnergyColumns();
-    case EnergyFamily::None:
+    case vocabulary::EnergyFamily::None:
       break;
   }
   return none;

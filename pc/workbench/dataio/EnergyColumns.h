@@ -19,14 +19,14 @@ struct EnergyColumn {
   const char* header;
   EnergyFeature feature;
   int decimals;          // fixed decimals, or -1 when `rule` decides
-  EnergyUnitRule rule;   // only when decimals is -1
+  vocabulary::EnergyUnitRule rule;   // only when decimals is -1
   const char* member;    // "Wobbe", "ISO.Hs_r", "BTU.Hv_act"
   double divisor;        // 1, or 26.8391466 for Btu per cubic foot to MJ per cubic metre
 };
 
 const std::vector<EnergyColumn>& GpaEnergyColumns();
 const std::vector<EnergyColumn>& IsoEnergyColumns();
-const std::vector<EnergyColumn>& EnergyColumnsOf(EnergyFamily family);
+const std::vector<EnergyColumn>& EnergyColumnsOf(vocabulary::EnergyFamily family);
 bool EnergyColumnPresent(const EnergyColumn& column, bool massMolSupport, bool iso2016Support);
 
 // A result member by its table name; false for a name the table does not know.

@@ -13,8 +13,6 @@ namespace workbench::dataio {
 // The folder ending with "/", or "" when it is not set or is no existing folder.
 std::string ExistingExportFolder(IInstrument& instrument);
 
-using workbench::NeedObject;
-
 // The characters after the last "/" or "" (names from the analyser use either).
 std::string FileNamePart(const std::string& path);
 

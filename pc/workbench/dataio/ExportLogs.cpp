@@ -51,12 +51,12 @@ void ExportLogs::ExportRunStatusToFile() {
     add(line, header, "Analysis Date", date(now));
     add(line, header, "Analysis Time", time(now));
     add(line, header, "RunType", NeedObject(instrument_.IAutomation()).GetRunTypeByName(runType));
-    add(line, header, "Calib.Level", PlainInteger(status.SeqLevel()));
-    add(line, header, "SetPosition", PlainInteger(status.SeqValvePos()));
-    add(line, header, "CurrentPosition:", PlainInteger(status.ValvePos()));
-    add(line, header, "Line Nr", PlainInteger(status.LineNumber()));
-    add(line, header, "Replicate", PlainInteger(status.ReplicateStatus()));
-    add(line, header, "Execution Nr", PlainInteger(status.ExecutionNumber()));
+    add(line, header, "Calib.Level", vocabulary::PlainInteger(status.SeqLevel()));
+    add(line, header, "SetPosition", vocabulary::PlainInteger(status.SeqValvePos()));
+    add(line, header, "CurrentPosition:", vocabulary::PlainInteger(status.ValvePos()));
+    add(line, header, "Line Nr", vocabulary::PlainInteger(status.LineNumber()));
+    add(line, header, "Replicate", vocabulary::PlainInteger(status.ReplicateStatus()));
+    add(line, header, "Execution Nr", vocabulary::PlainInteger(status.ExecutionNumber()));
     add(line, header, "Data file", dataFileName(instrument_));
     error = AppendResultsExportLine(path, line);
   } catch (const RuntimeError& e) {
@@ -82,28 +82,28 @@ void ExportLogs::ExportInstrumentStatusToFile(const std::string& tag) {
     const std::string path = folder + "inststatus.txt";
     const bool header = !IsPlainFile(path);
     const workbench::LocalDateTime now = clock_.Now();
-    const NumberStyle style = style_();
+    const vocabulary::NumberStyle style = style_();
     ExportLine line;
     add(line, header, "Date", date(now));
     add(line, header, "Time", time(now));
     add(line, header, "Tag", tag);
     add(line, header, "InstState", NeedObject(instrument_.IGC()).GetInstStateName(status.InstrumentState()));
-    add(line, header, "RunTime[s]", PlainInteger(status.CurrentRunTime()));
+    add(line, header, "RunTime[s]", vocabulary::PlainInteger(status.CurrentRunTime()));
     add(line, header, "Data file", dataFileName(instrument_));
     const CConfig& config = NeedObject(instrument_.DConfig());
     for (int n = 1; n <= 4; ++n) {
       if (!NeedObject(config.Channel(n)).ChanInstalled()) continue;
       const CChannelStatus& ch = NeedObject(status.Channel(n));
       const std::string number = std::to_string(n);
-      add(line, header, "TcolCh" + number, PlainDouble(ch.ColumnTemp(), style));
-      add(line, header, "TcolCh" + number + "State", PlainInteger(ch.ColumnTempState()));
-      add(line, header, "TinjCh" + number, PlainDouble(ch.InjectorTemp(), style));
-      add(line, header, "TinjCh" + number + "State", PlainInteger(ch.InjectorTempState()));
-      add(line, header, "PcolCh" + number, PlainDouble(ch.ColumnPressure(), style));
-      add(line, header, "PcolCh" + number + "State", PlainInteger(ch.ColumnPressState()));
+      add(line, header, "TcolCh" + number, vocabulary::PlainDouble(ch.ColumnTemp(), style));
+      add(line, header, "TcolCh" + number + "State", vocabulary::PlainInteger(ch.ColumnTempState()));
+      add(line, header, "TinjCh" + number, vocabulary::PlainDouble(ch.InjectorTemp(), style));
+      add(line, header, "TinjCh" + number + "State", vocabulary::PlainInteger(ch.InjectorTempState()));
+      add(line, header, "PcolCh" + number, vocabulary::PlainDouble(ch.ColumnPressure(), style));
+      add(line, header, "PcolCh" + number + "State", vocabulary::PlainInteger(ch.ColumnPressState()));
     }
-    add(line, header, "Tsampl", PlainDouble(status.SampleLineTemp(), style));
-    add(line, header, "TsamplState", PlainInteger(status.SampleLineTempState()));
+    add(line, header, "Tsampl", vocabulary::PlainDouble(status.SampleLineTemp(), style));
+    add(line, header, "TsamplState", vocabulary::PlainInteger(status.SampleLineTempState()));
     error = AppendResultsExportLine(path, line);
   } catch (const RuntimeError& e) {
     error = e.number();

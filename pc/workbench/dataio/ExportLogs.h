@@ -18,7 +18,7 @@ namespace workbench::dataio {
 
 class ExportLogs : public ErrorListPort {
  public:
-  using StyleSource = std::function<NumberStyle()>;
+  using StyleSource = std::function<vocabulary::NumberStyle()>;
 
   ExportLogs(IInstrument& instrument, const workbench::DateTimeClock& clock, workbench::MessagePort& messages,
              StyleSource style);

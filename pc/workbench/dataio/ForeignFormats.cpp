@@ -84,7 +84,7 @@ std::vector<std::string> tabFields(const std::string& line) {
   }
 }
 
-std::string withDot(std::string text, const NumberStyle& style) {
+std::string withDot(std::string text, const vocabulary::NumberStyle& style) {
   if (style.decimalSeparator != "." && !style.decimalSeparator.empty()) {
     for (std::size_t at = text.find(style.decimalSeparator); at != std::string::npos;
          at = text.find(style.decimalSeparator, at + 1))
@@ -132,7 +132,7 @@ double classicNumber(const std::string& text) {
 
 }  // namespace
 
-std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style) {
+std::optional<double> WholeNumber(const std::string& text, const vocabulary::NumberStyle& style) {
   const std::string dotted = withDot(text, style);
   const std::size_t first = dotted.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
@@ -173,7 +173,7 @@ std::int32_t MapEventCode(std::int16_t number, double& value, bool& isOnOff) {
   return row.code;
 }
 
-std::string ConsoleEventText(const std::vector<ConsoleEvent>& rows, const NumberStyle& style) {
+std::string ConsoleEventText(const std::vector<ConsoleEvent>& rows, const vocabulary::NumberStyle& style) {
   std::string text = std::string("PAR RDN 1") + kCrLf + "PAR CBL 1" + kCrLf + "PAR URT 1" + kCrLf + "PAR SPK 1.0" +
                      kCrLf + "PAR DT  " + GeneralNumber(1.0 / 6000, false, style) + kCrLf + "PAR T0  0" + kCrLf;
   for (const ConsoleEvent& row : rows) {
@@ -187,7 +187,7 @@ std::string ConsoleEventText(const std::vector<ConsoleEvent>& rows, const Number
   return text;
 }
 
-FactorAnswer ReadMultiplyFactor(const std::string& text, const NumberStyle& style) {
+FactorAnswer ReadMultiplyFactor(const std::string& text, const vocabulary::NumberStyle& style) {
   FactorAnswer answer;
   const std::optional<double> number = WholeNumber(text, style);
   if (!number) return answer;
@@ -252,7 +252,7 @@ std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
     for (std::int32_t c = 1; c <= 4; ++c) {
       const std::int32_t count = counts[c - 1];
       if (count <= 0) continue;
-      ChromWindow* window = p_.windows.Emptied(c);
+      ChromWindowPort* window = p_.windows.Emptied(c);
       if (!window) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
       window->SetRunviewParams(2, present[c - 1], 0);
       window->SelectOpenFast(true);
@@ -276,14 +276,14 @@ std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
 
 void ForeignFormats::ExportToTallisAsc(const std::string& file) {
   trapped("ExportToTallisAsc : Runtime error nr ", [&] {
-    std::vector<ChromWindow*> open;
+    std::vector<ChromWindowPort*> open;
     for (std::int32_t c = 1; c <= 4; ++c)
-      if (ChromWindow* w = p_.windows.Open(c)) open.push_back(w);
+      if (ChromWindowPort* w = p_.windows.Open(c)) open.push_back(w);
     if (open.empty()) return;
     const std::string title = p_.title ? p_.title() : std::string();
     std::string rate = "Sampling Rate:\t", counts = "Total Data Points:\t", xTitle = "X Axis Title:",
                 yTitle = "Y Axis Title:", xMult = "X Axis Multiplier:", yMult = "Y Axis Multiplier:";
-    for (ChromWindow* w : open) {
+    for (ChromWindowPort* w : open) {
       rate += "100.000000\t";
       counts += std::to_string(w->GetChromTotalPoints()) + "\t";
       xTitle += "\tSeconds";
@@ -309,8 +309,8 @@ void ForeignFormats::ExportToTallisAsc(const std::string& file) {
     line(yTitle);
     line(xMult);
     line(yMult);
-    for (ChromWindow* w : open)
-      for (std::int32_t point : w->Points()) line(PlainInteger(point));
+    for (ChromWindowPort* w : open)
+      for (std::int32_t point : w->Points()) line(vocabulary::PlainInteger(point));
     writeText(file, text);
   });
 }
@@ -318,8 +318,8 @@ void ForeignFormats::ExportToTallisAsc(const std::string& file) {
 // --- Nimbra ---------------------------------------------------------------------------------
 
 std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32_t channel, std::int32_t factor) {
-  const NumberStyle style = p_.style ? p_.style() : NumberStyle{};
-  ChromWindow* window = nullptr;
+  const vocabulary::NumberStyle style = p_.style ? p_.style() : vocabulary::NumberStyle{};
+  ChromWindowPort* window = nullptr;
   std::vector<std::int32_t> points;
   const auto flush = [&] {
     if (window && !points.empty()) window->AddChromPoints(points.data(), static_cast<std::int32_t>(points.size()));
@@ -328,7 +328,7 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
   const bool done = trapped("ImportNimbraAsc: Runtime error nr ", [&] {
     LineSource lines(readText(file));
     std::string last = lines.next();
-    ChromWindow* fast = p_.windows.Open(channel);
+    ChromWindowPort* fast = p_.windows.Open(channel);
     if (fast) fast->SelectOpenFast(true);
     int accepted = 0;
     double t0 = 0;
@@ -361,7 +361,7 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
     }
     const auto appended = static_cast<std::int32_t>(points.size());
     flush();
-    if (ChromWindow* w = window ? window : fast) {
+    if (ChromWindowPort* w = window ? window : fast) {
       w->SelectOpenFast(false);
       if (window) w->SetRunviewParams(2, appended, 0);
     }
@@ -375,9 +375,9 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
 
 std::int32_t ForeignFormats::ExportNimbra(const std::string& file, std::int32_t channel) {
   const bool done = trapped("ExportToNimbraAsc: Runtime error nr ", [&] {
-    ChromWindow* window = p_.windows.Open(channel);
+    ChromWindowPort* window = p_.windows.Open(channel);
     if (!window || window->GetChromTotalPoints() == 0) return;
-    const NumberStyle style = p_.style ? p_.style() : NumberStyle{};
+    const vocabulary::NumberStyle style = p_.style ? p_.style() : vocabulary::NumberStyle{};
     std::string text = std::string("Time\tValue") + kCrLf;
     std::int32_t n = 0;
     for (std::int32_t point : window->Points())
@@ -406,7 +406,7 @@ std::int32_t ForeignFormats::ExportConsole(const std::string& file) {
   const std::optional<std::string> answer =
       p_.input->InputBox("Enter channel number", "Export Nimbra Integrate Console", "1");
   const std::optional<double> number =
-      answer ? WholeNumber(*answer, p_.style ? p_.style() : NumberStyle{}) : std::nullopt;
+      answer ? WholeNumber(*answer, p_.style ? p_.style() : vocabulary::NumberStyle{}) : std::nullopt;
   const double channel = number ? std::nearbyint(*number) : 0;
   if (!(channel >= 1 && channel <= 4)) {
     // A cancelled prompt is the user's choice; a wrong answer is told.
@@ -414,17 +414,17 @@ std::int32_t ForeignFormats::ExportConsole(const std::string& file) {
     return -1;
   }
   const std::int32_t c = static_cast<std::int32_t>(channel);
-  ChromWindow* window = p_.windows.Open(c);
+  ChromWindowPort* window = p_.windows.Open(c);
   if (!window) {
     p_.messages.show("The channel you selected does not exist", workbench::MsgButtons::OK,
                      workbench::MsgIcon::Information, "");
     return -1;
   }
   const bool written = trapped("ExportToIntegrateConsole: Runtime error nr ", [&] {
-    const NumberStyle style = p_.style ? p_.style() : NumberStyle{};
+    const vocabulary::NumberStyle style = p_.style ? p_.style() : vocabulary::NumberStyle{};
     const std::vector<std::int32_t> points = window->Points();
-    std::string text = PlainInteger(static_cast<std::int64_t>(points.size())) + kCrLf;
-    for (std::int32_t point : points) text += PlainInteger(point) + kCrLf;
+    std::string text = vocabulary::PlainInteger(static_cast<std::int64_t>(points.size())) + kCrLf;
+    for (std::int32_t point : points) text += vocabulary::PlainInteger(point) + kCrLf;
     writeText(file, text);
     writeText(file + ".ievt", ConsoleEventText(p_.events ? p_.events(c) : std::vector<ConsoleEvent>{}, style));
   });

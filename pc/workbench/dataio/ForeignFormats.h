@@ -22,13 +22,11 @@ class IInstrument;
 
 namespace workbench::dataio {
 
-using WorkbenchGeneric::CrLines;
-
 // The most points a channel of an imported text file may hold: the data file's limit.
 inline constexpr std::int32_t kMaxTextChannelPoints = kMaxChannelPoints;
 
 // The whole text (blanks around it allowed) is one number, with "." or the user's separator.
-std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style);
+std::optional<double> WholeNumber(const std::string& text, const vocabulary::NumberStyle& style);
 
 // True when 1 / ((t1 - t0) × 60), rounded half to even, is not 100; t0 and t1 in minutes.
 // Equal times are a division by zero (RuntimeError 11).
@@ -45,7 +43,7 @@ struct ConsoleEvent {
   float value = 0;
 };
 // The ".ievt" text: six parameter lines, then an EVT line for every row with a positive number.
-std::string ConsoleEventText(const std::vector<ConsoleEvent>& rows, const NumberStyle& style);
+std::string ConsoleEventText(const std::vector<ConsoleEvent>& rows, const vocabulary::NumberStyle& style);
 
 // The dialog's multiplication factor: nothing when the text is no number (the factor stays);
 // Refused at 2147483647 or more; else rounded half to even.
@@ -53,7 +51,7 @@ struct FactorAnswer {
   enum Kind { NotNumber, Refused, Accepted } kind = NotNumber;
   std::int32_t factor = 0;
 };
-FactorAnswer ReadMultiplyFactor(const std::string& text, const NumberStyle& style);
+FactorAnswer ReadMultiplyFactor(const std::string& text, const vocabulary::NumberStyle& style);
 inline constexpr const char* kFactorRefused = "multiplication factor must be smaller then 2147483647";
 
 // The integration events of a channel's method (rows 1-30) as the console export reads them.
@@ -64,7 +62,7 @@ class ForeignFormats : public workbench::ChromDataPort {
   struct Parts {
     ChromWindows& windows;
     workbench::MessagePort& messages;
-    std::function<NumberStyle()> style;
+    std::function<vocabulary::NumberStyle()> style;
     // The application's title (Sample ID, Method, User Name of a Tallis file).
     std::function<std::string()> title;
     // The time of writing as "dd/mm/yyyy hh:mm:ss" with the user's separators.

@@ -12,7 +12,7 @@
 
 namespace workbench::dataio {
 
-NimbraChannelDialog::NimbraChannelDialog(workbench::MessagePort& messages, std::function<NumberStyle()> style,
+NimbraChannelDialog::NimbraChannelDialog(workbench::MessagePort& messages, std::function<vocabulary::NumberStyle()> style,
                                          QWidget* parent)
     : QDialog(parent), messages_(messages), style_(std::move(style)) {
   setWindowTitle("Select Channel Nimbra Data");
@@ -63,7 +63,7 @@ void NimbraChannelDialog::SetImportExportText(bool bImport) {
 }
 
 void NimbraChannelDialog::accepted() {
-  const FactorAnswer answer = ReadMultiplyFactor(factorBox_->text().toStdString(), style_ ? style_() : NumberStyle{});
+  const FactorAnswer answer = ReadMultiplyFactor(factorBox_->text().toStdString(), style_ ? style_() : vocabulary::NumberStyle{});
   if (answer.kind == FactorAnswer::Refused) {
     messages_.show(kFactorRefused, workbench::MsgButtons::OK, workbench::MsgIcon::None, "");
     return;

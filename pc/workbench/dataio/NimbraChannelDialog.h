@@ -17,9 +17,9 @@ class QRadioButton;
 
 namespace workbench::dataio {
 
-class NimbraChannelDialog : public QDialog, public workbench::NimbraTextFileDialog {
+class NimbraChannelDialog : public QDialog, public workbench::NimbraTextFilePort {
  public:
-  NimbraChannelDialog(workbench::MessagePort& messages, std::function<NumberStyle()> style, QWidget* parent = nullptr);
+  NimbraChannelDialog(workbench::MessagePort& messages, std::function<vocabulary::NumberStyle()> style, QWidget* parent = nullptr);
 
   void SetImportExportText(bool bImport) override;
   void ShowModal() override { exec(); }
@@ -38,7 +38,7 @@ class NimbraChannelDialog : public QDialog, public workbench::NimbraTextFileDial
   void accepted();
 
   workbench::MessagePort& messages_;
-  std::function<NumberStyle()> style_;
+  std::function<vocabulary::NumberStyle()> style_;
   std::array<QRadioButton*, 4> options_{};
   QLabel* explanation_ = nullptr;
   QLineEdit* factorBox_ = nullptr;

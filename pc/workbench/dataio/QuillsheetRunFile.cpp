@@ -12,8 +12,8 @@ namespace workbench::dataio {
 
 namespace {
 
-std::string fixed(double value, int decimals, const NumberStyle& style) {
-  const std::string text = Formatted(value, decimals, style);
+std::string fixed(double value, int decimals, const vocabulary::NumberStyle& style) {
+  const std::string text = vocabulary::Formatted(value, decimals, style);
   return text.empty() ? "-" : text;
 }
 
@@ -39,7 +39,7 @@ std::int32_t QuillsheetRunFile::GetIntegratedPeakCount() const {
 
 std::string QuillsheetRunFile::GetEnvironmentSection(int row) const {
   if (NeedObject(instrument_.DMethIntEvents()).AnyAppDisabled()) return "";
-  const NumberStyle style = style_();
+  const vocabulary::NumberStyle style = style_();
   const CAnyAppSampleResults& sample = NeedObject(instrument_.DAppRslt());
   const CConfig& config = NeedObject(instrument_.DConfig());
   std::string text;
@@ -80,7 +80,7 @@ std::string QuillsheetRunFile::GetEnergyMeterSection(int row) const {
                                        "GOST-22667", "GOST-31369",    "GOST-31369", "ISO 6976-2016"};
   enum class Family { None, ISO, BTU };
   const Family family = mode == 3 ? Family::BTU : (mode == 1 || (mode >= 4 && mode <= 7)) ? Family::ISO : Family::None;
-  const NumberStyle style = style_();
+  const vocabulary::NumberStyle style = style_();
   const auto general = [&style](double v) { return GeneralNumber(v, false, style); };
   switch (row) {
     case 9:
@@ -118,7 +118,7 @@ std::string QuillsheetRunFile::GetEnergyMeterSection(int row) const {
 }
 
 std::string QuillsheetRunFile::RunFileText() const {
-  const NumberStyle style = style_();
+  const vocabulary::NumberStyle style = style_();
   const workbench::LocalDateTime now = clock_.Now();
   const CAnyAppSampleResults& sample = NeedObject(instrument_.DAppRslt());
   const CConfig& config = NeedObject(instrument_.DConfig());
@@ -127,7 +127,7 @@ std::string QuillsheetRunFile::RunFileText() const {
   std::int16_t channels = 0;
   for (int c = 1; c <= 4; ++c) channels += NeedObject(config.Channel(c)).ChanInstalled() ? 1 : 0;
 
-  std::string out = "Number of Runs:\t" + PlainInteger(1) + "\r\n\r\n";
+  std::string out = "Number of Runs:\t" + vocabulary::PlainInteger(1) + "\r\n\r\n";
   const auto line = [&out](const std::string& label, const std::string& value) { out += label + "\t" + value + "\r\n"; };
   const auto sided = [&out](const std::string& label, const std::string& value, const std::string& side) {
     out += label + "\t" + value + "\t\t\t" + side + "\r\n";
@@ -138,7 +138,7 @@ std::string QuillsheetRunFile::RunFileText() const {
   const std::string injTime =
       HourMinuteSecond(sample.HourOfInjection(), sample.MinuteOfInjection(), sample.SecondOfInjection(), '-');
   std::int32_t runType = sample.RunType();
-  sided("Instrument:", PlainInteger(NeedObject(config.InstrInfo()).InstSerialNumber()), GetEnvironmentSection(0));
+  sided("Instrument:", vocabulary::PlainInteger(NeedObject(config.InstrInfo()).InstSerialNumber()), GetEnvironmentSection(0));
   sided("WorkStation:", program_.applicationName, GetEnvironmentSection(2));
   sided("Data System:", "-", GetEnvironmentSection(3));
   sided("Injection Date:", injDate, GetEnvironmentSection(1));
@@ -146,26 +146,26 @@ std::string QuillsheetRunFile::RunFileText() const {
   sided("Analysis Date:", date, GetEnvironmentSection(5));
   sided("Analysis Time:", time, GetEnvironmentSection(6));
   line("UserName:", NeedObject(instrument_.IKeldaData()).GetPCUserName());
-  line("Run ID", PlainInteger(sample.AnalysisCounter()));
+  line("Run ID", vocabulary::PlainInteger(sample.AnalysisCounter()));
   line("Sample Type:", NeedObject(instrument_.IAutomation()).GetRunTypeByName(runType));
-  sided("Integr.Peaks:", PlainInteger(GetIntegratedPeakCount()), GetEnergyMeterSection(9));
-  sided("Calib.Level:", PlainInteger(sample.CalLevel()), GetEnergyMeterSection(10));
-  sided("Unknown Peaks:", PlainInteger(sample.UnknowPeaks()), GetEnergyMeterSection(11));
+  sided("Integr.Peaks:", vocabulary::PlainInteger(GetIntegratedPeakCount()), GetEnergyMeterSection(9));
+  sided("Calib.Level:", vocabulary::PlainInteger(sample.CalLevel()), GetEnergyMeterSection(10));
+  sided("Unknown Peaks:", vocabulary::PlainInteger(sample.UnknowPeaks()), GetEnergyMeterSection(11));
   sided("Appl.Alarm", boolText(sample.OveralAlarm()), GetEnergyMeterSection(12));
   line("Appl.Verif Alarm", boolText(sample.OveralVerification()));
   line("Startup Run:", boolText(sample.IsStartupRun()));
-  line("Sum Area", PlainDouble(sample.SumTotalArea(), style));
-  line("Sum ESTD:", PlainDouble(sample.SumUnnormConc(), style));
-  line("Sum Estimates ", PlainDouble(sample.SumEstimatedConc(), style));  // padded to its print zone
-  line("ValvePosition:", PlainInteger(sample.Stream()));
-  line("Known Peaks:", PlainInteger(sample.TotalPeaks()));
-  line("PEKR Cal Alarm:", PlainInteger(pekr.CalibAlarm()));
-  line("BridgeFactor1:", PlainSingle(sample.FactorBridgeComp1(), style));
-  line("BridgeFactor2:", PlainSingle(sample.FactorBridgeComp2(), style));
-  line("Channels:", PlainInteger(channels));
+  line("Sum Area", vocabulary::PlainDouble(sample.SumTotalArea(), style));
+  line("Sum ESTD:", vocabulary::PlainDouble(sample.SumUnnormConc(), style));
+  line("Sum Estimates ", vocabulary::PlainDouble(sample.SumEstimatedConc(), style));  // padded to its print zone
+  line("ValvePosition:", vocabulary::PlainInteger(sample.Stream()));
+  line("Known Peaks:", vocabulary::PlainInteger(sample.TotalPeaks()));
+  line("PEKR Cal Alarm:", vocabulary::PlainInteger(pekr.CalibAlarm()));
+  line("BridgeFactor1:", vocabulary::PlainSingle(sample.FactorBridgeComp1(), style));
+  line("BridgeFactor2:", vocabulary::PlainSingle(sample.FactorBridgeComp2(), style));
+  line("Channels:", vocabulary::PlainInteger(channels));
   out += "\r\n";
 
-  const std::string zero = PlainInteger(0);
+  const std::string zero = vocabulary::PlainInteger(0);
   if (integrationOnly) {
     out += "#Channel\t#Peak\tComponent\tRetention\tArea\tArea%\tESTD\tESTD%\t#Group\tHeight\tUnits\tLevel1\tRF\t"
            "WidthBase\tSep.Code\tValidation\r\n";
@@ -176,12 +176,12 @@ std::string QuillsheetRunFile::RunFileText() const {
         const CPEKRPeakResult& peak = NeedObject(results.Peak(p));
         const double level1 =
             peak.PeakIdentified() ? NeedObject(NeedObject(tables.Channel(c)).Tbl(peak.PkTableIndex())).Level1() : 0.0;
-        out += PlainInteger(c) + "\t" + PlainInteger(p) + "\t" + peak.PeakName() + "\t" +
-               PlainDouble(peak.Ret(), style) + "\t" + PlainDouble(peak.Area(), style) + "\t" + zero + "\t" +
-               PlainDouble(peak.ESTD(), style) + "\t" + zero + "\t" + zero + "\t" + PlainDouble(peak.Height(), style) +
-               "\t-\t" + PlainDouble(level1, style) + "\t" + PlainDouble(peak.UsedRF(), style) + "\t" +
-               PlainDouble(peak.Width(), style) + "\t" + PlainInteger(peak.SeparationCode()) + "\t" +
-               PlainInteger(peak.Verification()) + "\r\n";
+        out += vocabulary::PlainInteger(c) + "\t" + vocabulary::PlainInteger(p) + "\t" + peak.PeakName() + "\t" +
+               vocabulary::PlainDouble(peak.Ret(), style) + "\t" + vocabulary::PlainDouble(peak.Area(), style) + "\t" + zero + "\t" +
+               vocabulary::PlainDouble(peak.ESTD(), style) + "\t" + zero + "\t" + zero + "\t" + vocabulary::PlainDouble(peak.Height(), style) +
+               "\t-\t" + vocabulary::PlainDouble(level1, style) + "\t" + vocabulary::PlainDouble(peak.UsedRF(), style) + "\t" +
+               vocabulary::PlainDouble(peak.Width(), style) + "\t" + vocabulary::PlainInteger(peak.SeparationCode()) + "\t" +
+               vocabulary::PlainInteger(peak.Verification()) + "\r\n";
       }
     }
     return out;
@@ -194,18 +194,18 @@ std::string QuillsheetRunFile::RunFileText() const {
   for (int i = 0; i < sample.TotalPeaks(); ++i) {
     const CAnyAppPeakResults& peak = NeedObject(sample.Peak(i));
     if (peak.PeakIndexInNormMethod() <= 0) continue;
-    out += PlainInteger(peak.Channel()) + "\t" + PlainInteger(peak.PeakIndexInNormMethod()) + "\t" + peak.PeakName() +
+    out += vocabulary::PlainInteger(peak.Channel()) + "\t" + vocabulary::PlainInteger(peak.PeakIndexInNormMethod()) + "\t" + peak.PeakName() +
            "\t" + fixed(peak.Retention(), 2, style) + "\t" + fixed(peak.Area(), 4, style) + "\t" +
-           PlainInteger(peak.PeakIndexInPEKRPeakTable()) + "\t" + fixed(peak.UnnormConc(), 6, style) + "\t" +
-           fixed(peak.NormConc(), 6, style) + "\t" + PlainInteger(peak.GroupNr()) + "\t" +
+           vocabulary::PlainInteger(peak.PeakIndexInPEKRPeakTable()) + "\t" + fixed(peak.UnnormConc(), 6, style) + "\t" +
+           fixed(peak.NormConc(), 6, style) + "\t" + vocabulary::PlainInteger(peak.GroupNr()) + "\t" +
            fixed(peak.Height(), 4, style) + "\t";
     if (!calibration) {
-      out += PlainSingle(positiveSingle(peak.CurrentRF()), style) + "\r\n";
+      out += vocabulary::PlainSingle(positiveSingle(peak.CurrentRF()), style) + "\r\n";
       continue;
     }
     const float newRF = positiveSingle(peak.NewRF());
     if (!calibCheck) {
-      out += PlainSingle(newRF, style) + "\t-\t-\r\n";
+      out += vocabulary::PlainSingle(newRF, style) + "\t-\t-\r\n";
       continue;
     }
     std::string currentMark, initialMark;
@@ -221,7 +221,7 @@ std::string QuillsheetRunFile::RunFileText() const {
       return fixed(d, 3, style) + "% " + mark + " (" + GeneralNumber(reference, true, style) + ")";
     };
     // The deviation from the current RF stands first, under "InitRF-ERR": the workbook reads by position.
-    out += PlainSingle(newRF, style) + "\t" + deviation(positiveSingle(peak.CurrentRF()), currentMark) + "\t" +
+    out += vocabulary::PlainSingle(newRF, style) + "\t" + deviation(positiveSingle(peak.CurrentRF()), currentMark) + "\t" +
            deviation(positiveSingle(peak.InitialRF()), initialMark) + "\r\n";
   }
   for (std::int16_t g = 0; g < 10; ++g) {

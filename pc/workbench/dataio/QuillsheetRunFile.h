@@ -17,7 +17,7 @@ namespace workbench::dataio {
 
 class QuillsheetRunFile {
  public:
-  using StyleSource = std::function<NumberStyle()>;
+  using StyleSource = std::function<vocabulary::NumberStyle()>;
   struct Program {
     std::string applicationName;   // line 4, "WorkStation:"
     std::int32_t versionMajor = 1;  // record 503

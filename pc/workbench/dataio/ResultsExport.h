@@ -16,7 +16,7 @@ namespace workbench::dataio {
 class ResultsExport {
  public:
   // The user's number format, asked on each call (the user may change it while the program runs).
-  using StyleSource = std::function<NumberStyle()>;
+  using StyleSource = std::function<vocabulary::NumberStyle()>;
 
   ResultsExport(IInstrument& instrument, ErrorListPort& errors, const workbench::DateTimeClock& clock,
                 StyleSource style);

@@ -113,8 +113,8 @@ void take(IInstrument& instrument, const workbench::LocalDateTime& now, ResultsE
       run.methodMode = em.MethodMode();
       run.calorieUnits = em.CalorieUnits();
       run.calorieUnitsGpa = em.CalorieUnits_gpa();
-      const EnergyFamily family = EnergyFamilyOf(run.methodMode);
-      if (family != EnergyFamily::None) {
+      const vocabulary::EnergyFamily family = vocabulary::EnergyFamilyOf(run.methodMode);
+      if (family != vocabulary::EnergyFamily::None) {
         ::ICompatibility& compatibility = NeedObject(instrument.ICompatibility());
         run.massMolSupport = compatibility.CheckEM_MASS_MOL_Support(etTrueIfValid);
         run.iso2016Support = compatibility.CheckVersionISO2016_Support(etTrueIfValid);

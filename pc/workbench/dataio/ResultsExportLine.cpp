@@ -10,7 +10,7 @@ namespace {
 
 class LineBuilder {
  public:
-  LineBuilder(const ResultsExportRun& run, const NumberStyle& style, bool withHeader)
+  LineBuilder(const ResultsExportRun& run, const vocabulary::NumberStyle& style, bool withHeader)
       : run_(run), style_(style), withHeader_(withHeader) {
     line_.data.reserve(4096);
   }
@@ -44,8 +44,8 @@ class LineBuilder {
     line_.data += data;
     line_.data += '\t';
   }
-  std::string plainDouble(double v) const { return PlainDouble(v, style_); }
-  std::string plainSingle(float v) const { return PlainSingle(v, style_); }
+  std::string plainDouble(double v) const { return vocabulary::PlainDouble(v, style_); }
+  std::string plainSingle(float v) const { return vocabulary::PlainSingle(v, style_); }
 
   void identity() {
     cell("Sampling Date",
@@ -53,11 +53,11 @@ class LineBuilder {
     cell("Sampling Time", HourMinuteSecond(run_.hour, run_.minute, run_.second));
     cell("Reporting Time", DayMonthYear(run_.reportDay, run_.reportMonth, run_.reportYear) + " " +
                                HourMinuteSecond(run_.reportHour, run_.reportMinute, run_.reportSecond));
-    cell("Run Number", PlainInteger(run_.analysisCounter));
+    cell("Run Number", vocabulary::PlainInteger(run_.analysisCounter));
     cell("RunType", TextCell(run_.runTypeName));
-    cell("Calib.Level", PlainInteger(run_.calLevel));
+    cell("Calib.Level", vocabulary::PlainInteger(run_.calLevel));
     cell("Calib.Status", run_.runType == 1 ? (run_.calibAlarm != 0 ? "Alarm" : "OK") : "-");
-    cell("Stream#", PlainInteger(run_.stream));
+    cell("Stream#", vocabulary::PlainInteger(run_.stream));
     cell("Stream OK", run_.streamOK ? "OK" : "Error");
     cell("Data file", TextCell(run_.dataFile));
   }
@@ -68,12 +68,12 @@ class LineBuilder {
     cell("Sum Estimates", plainDouble(run_.sumEstimatedConc));
     cell("Alarm", run_.overalAlarm ? "Alarm" : "-");
     cell("Verif.OK", run_.overalVerification ? "Failed" : "OK");
-    cell("Unknown pks", PlainInteger(run_.unknowPeaks));
+    cell("Unknown pks", vocabulary::PlainInteger(run_.unknowPeaks));
     cell("StartupRun", run_.isStartupRun ? "YES" : "");
   }
 
   void integrationPeaks() {
-    const std::string zero = PlainInteger(0);
+    const std::string zero = vocabulary::PlainInteger(0);
     for (std::size_t c = 0; c < run_.channels.size(); ++c) {
       const ChannelRun& channel = run_.channels[c];
       for (std::size_t i = 0; i < channel.rows.size(); ++i) {
@@ -81,8 +81,8 @@ class LineBuilder {
         if (!row.enabled) continue;
         const bool found = row.indexPekr >= 0;
         const IntegrationPeak& p = row.peak;
-        if (i == 0) cell("Chan", PlainInteger(static_cast<std::int64_t>(c) + 1));
-        cell("Meth.Pk", found ? PlainInteger(row.indexPekr + 1) : zero);
+        if (i == 0) cell("Chan", vocabulary::PlainInteger(static_cast<std::int64_t>(c) + 1));
+        cell("Meth.Pk", found ? vocabulary::PlainInteger(row.indexPekr + 1) : zero);
         if (selected(kExportRetention)) cell(row.name + "_Ret", found ? plainDouble(p.ret) : zero);
         if (selected(kExportArea)) cell(row.name + "_Area", found ? plainDouble(p.area) : zero);
         if (selected(kExportHeight)) cell(row.name + "_Hght", found ? plainDouble(p.height) : zero);
@@ -96,12 +96,12 @@ class LineBuilder {
   }
 
   void applicationPeaks() {
-    const std::string zero = PlainInteger(0);
+    const std::string zero = vocabulary::PlainInteger(0);
     for (const NormComponent& comp : run_.components) {
       if (!comp.enabled) continue;
       const bool found = comp.indexUnnorm >= 1;
       const AppPeak& p = comp.peak;
-      cell("Appl.Peak", found ? PlainInteger(p.indexInNormMethod) : zero);
+      cell("Appl.Peak", found ? vocabulary::PlainInteger(p.indexInNormMethod) : zero);
       if (selected(kExportRetention)) cell(comp.name + "_Ret", found ? plainSingle(p.retention) : zero);
       if (selected(kExportArea)) cell(comp.name + "_Area", found ? plainDouble(p.area) : zero);
       if (selected(kExportHeight)) cell(comp.name + "_Hght", found ? plainDouble(p.height) : zero);
@@ -125,25 +125,25 @@ class LineBuilder {
   }
 
   void energy() {
-    const EnergyFamily family = EnergyFamilyOf(run_.methodMode);
+    const vocabulary::EnergyFamily family = vocabulary::EnergyFamilyOf(run_.methodMode);
     const std::vector<EnergyColumn>& columns = EnergyColumnsOf(family);
-    const std::int32_t units = family == EnergyFamily::GPA ? run_.calorieUnitsGpa : run_.calorieUnits;
+    const std::int32_t units = family == vocabulary::EnergyFamily::GPA ? run_.calorieUnitsGpa : run_.calorieUnits;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const EnergyColumn& column = columns[i];
       if (!EnergyColumnPresent(column, run_.massMolSupport, run_.iso2016Support)) continue;
-      const int decimals = column.decimals >= 0 ? column.decimals : EnergyDecimals(column.rule, units);
+      const int decimals = column.decimals >= 0 ? column.decimals : vocabulary::EnergyDecimals(column.rule, units);
       const double value = i < run_.energyValues.size() ? run_.energyValues[i] : 0.0;
       // An out-of-range units code leaves the cell empty, so later columns stay under their headers.
-      cell(column.header, decimals < 0 ? std::string() : Formatted(value / column.divisor, decimals, style_));
+      cell(column.header, decimals < 0 ? std::string() : vocabulary::Formatted(value / column.divisor, decimals, style_));
     }
   }
 
   void ambient() {
     cell("P_amb", plainDouble(run_.cabinetPress));
-    cell("T_amb", PlainInteger(run_.cabinetTemp));
+    cell("T_amb", vocabulary::PlainInteger(run_.cabinetTemp));
     for (std::size_t c = 0; c < run_.channels.size(); ++c)
       if (run_.channels[c].installed)
-        cell("T_amb ch" + PlainInteger(static_cast<std::int64_t>(c) + 1), PlainInteger(run_.channels[c].ambientTemp));
+        cell("T_amb ch" + vocabulary::PlainInteger(static_cast<std::int64_t>(c) + 1), vocabulary::PlainInteger(run_.channels[c].ambientTemp));
   }
 
   void instrumentStatus() {
@@ -177,14 +177,14 @@ class LineBuilder {
   }
 
   const ResultsExportRun& run_;
-  const NumberStyle& style_;
+  const vocabulary::NumberStyle& style_;
   const bool withHeader_;
   ExportLine line_;
 };
 
 }  // namespace
 
-ExportLine BuildResultsExportLine(const ResultsExportRun& run, const NumberStyle& style, bool withHeader) {
+ExportLine BuildResultsExportLine(const ResultsExportRun& run, const vocabulary::NumberStyle& style, bool withHeader) {
   return LineBuilder(run, style, withHeader).build();
 }
 

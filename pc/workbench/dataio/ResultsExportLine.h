@@ -17,6 +17,6 @@ struct ExportLine {
 };
 
 // The header is built only for a new file: the line alone is what every later run costs.
-ExportLine BuildResultsExportLine(const ResultsExportRun& run, const NumberStyle& style, bool withHeader);
+ExportLine BuildResultsExportLine(const ResultsExportRun& run, const vocabulary::NumberStyle& style, bool withHeader);
 
 }  // namespace workbench::dataio

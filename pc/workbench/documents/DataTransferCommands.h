@@ -26,8 +26,8 @@ class DataTransferCommands {
     CKeldaDFilePaths& paths;
     CAppStatusGUI& gui;  // the chromatogram windows by channel
     ChromDataPort& chromData;
-    NimbraTextFileDialog& channelDialog;
-    BatchExportWindow& batchExport;
+    NimbraTextFilePort& channelDialog;
+    BatchExportPort& batchExport;
     FramePort& view;  // MainAppCaption
   };
   explicit DataTransferCommands(Parts parts) : p_(parts) {}

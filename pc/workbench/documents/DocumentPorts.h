@@ -26,9 +26,9 @@ struct ChromRunInfo {
 };
 
 // dlgChromHeader's one public member: its labels written from the run information as it is now.
-class ChromHeaderView {
+class ChromHeaderPort {
  public:
-  virtual ~ChromHeaderView() = default;
+  virtual ~ChromHeaderPort() = default;
   virtual void SetLUI() = 0;
 };
 
@@ -66,9 +66,9 @@ class ChromDataPort {
 };
 
 // dlgNimbraTextFile: shown modally with the main window as its owner.
-class NimbraTextFileDialog {
+class NimbraTextFilePort {
  public:
-  virtual ~NimbraTextFileDialog() = default;
+  virtual ~NimbraTextFilePort() = default;
   virtual void SetImportExportText(bool bImport) = 0;
   virtual void ShowModal() = 0;
   // 1-4; 0 after Cancel.
@@ -78,9 +78,9 @@ class NimbraTextFileDialog {
 };
 
 // frmBatchExportResults.
-class BatchExportWindow {
+class BatchExportPort {
  public:
-  virtual ~BatchExportWindow() = default;
+  virtual ~BatchExportPort() = default;
   virtual void ShowModeless() = 0;
   // WindowState normal: a minimised or maximised window is restored.
   virtual void SetNormalState() = 0;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace workbench {
+
 namespace SiteInfoWizard {
 
 void SetDefaultSiteInfo(CSiteInfo& site, std::int32_t samplerMaxStreams) {
@@ -89,3 +91,5 @@ void ClearModbusTable(CModbusSettings& settings, CModbusTable& table) {
 void ClearModbusTable() { ClearModbusTable(*ModbusTable::GetModbusSettings(), *ModbusTable::GetModbusTable()); }
 
 }  // namespace ModbusWizard
+
+}  // namespace workbench

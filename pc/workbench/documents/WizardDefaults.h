@@ -13,6 +13,8 @@ class CModbusTable;
 class CSiteInfo;
 class CUSBClient;
 
+namespace workbench {
+
 namespace SiteInfoWizard {
 
 // Customer id, tag number and both cylinder tags empty; contract hour, minute and density storage
@@ -48,3 +50,5 @@ void ClearModbusTable(CModbusSettings& settings, CModbusTable& table);
 void ClearModbusTable();
 
 }  // namespace ModbusWizard
+
+}  // namespace workbench

@@ -1,6 +1,6 @@
 #include "AdvancedSettings.h"
 
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "GenericNumber.h"
 
 #include <algorithm>
@@ -178,7 +178,7 @@ double AdvancedSettings::CalculateNoise() {
   in.frequency = number(NoiseField::Frequency);
   in.chromFrequency = number(NoiseField::ChromFrequency);
   // The points are those of the channel's chromatogram window; a channel without one has none.
-  const auto window = std::dynamic_pointer_cast<results::ChromatogramWindow>(p_.gui.ChannelData(in.channel));
+  const auto window = std::dynamic_pointer_cast<results::ChromatogramEditor>(p_.gui.ChannelData(in.channel));
   const std::int32_t total = window ? window->GetChromTotalPoints() : 0;
   NoiseResult result = workbench::method::CalculateNoise(
       in, total, [&window](std::int32_t k) { return window ? window->GetChromSinglePoint(k) : 0; });

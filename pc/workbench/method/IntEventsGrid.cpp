@@ -45,7 +45,7 @@ const std::vector<std::string>& IntEventsGrid::EventList() {
   static const std::vector<std::string> list = [] {
     std::vector<std::string> entries;
     for (std::int16_t id = 0; id <= kLastKind; ++id)
-      if (offered(id)) entries.push_back(ComboBoxTypeLib::GetIntegrationEventName(id));
+      if (offered(id)) entries.push_back(vocabulary::ComboBoxTypeLib::GetIntegrationEventName(id));
     return entries;
   }();
   return list;
@@ -55,7 +55,7 @@ std::string IntEventsGrid::EventText(std::int32_t eventId) {
   if (eventId <= 0) return "";
   // The kinds the list lacks show with their names too; a number no kind has is kept as it stands,
   // so that the next store keeps the event.
-  if (eventId <= kLastKind) return ComboBoxTypeLib::GetIntegrationEventName(static_cast<std::int16_t>(eventId));
+  if (eventId <= kLastKind) return vocabulary::ComboBoxTypeLib::GetIntegrationEventName(static_cast<std::int16_t>(eventId));
   return std::to_string(eventId);
 }
 

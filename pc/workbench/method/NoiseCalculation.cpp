@@ -110,7 +110,7 @@ NoiseResult CalculateNoise(const NoiseInputs& in, std::int32_t totalPoints, cons
 std::string GeneralFormat(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
-  return dataio::GeneralNumber(value, false, dataio::UserNumberStyle(), true);
+  return vocabulary::GeneralNumber(value, false, vocabulary::UserNumberStyle(), true);
 }
 
 }  // namespace workbench::method

@@ -48,7 +48,7 @@ namespace {
 std::vector<std::string> optionList(std::int32_t selector) {
   std::vector<std::string> entries;
   for (std::int16_t code = 0;; ++code) {
-    std::string name = ComboBoxTypeLib::GetPeakTableOptionName(selector, code);
+    std::string name = vocabulary::ComboBoxTypeLib::GetPeakTableOptionName(selector, code);
     if (name.empty()) return entries;
     entries.push_back(std::move(name));
   }

@@ -27,7 +27,7 @@ const std::vector<std::string>& DataTypeEntries() {
 }
 
 std::int16_t LocationKind(std::int32_t paramId) {
-  using namespace workbench::ModbusWizard;
+  using namespace workbench::vocabulary::ModbusWizard;
   if (IsAnalogInputParam(paramId)) return 1;
   if (IsStreamParam(paramId)) return 2;
   if (IsDigitalIOParam(paramId)) return 3;
@@ -57,11 +57,11 @@ std::vector<std::string> LocationEntries(std::int16_t kind, const LocationCounts
 }
 
 std::uint8_t GetParamDataType(const std::string& entry) {
-  if (has(entry, "Execute Cmd")) return kExecCmd;
-  if (has(entry, "Fixed Value")) return kFixedValue;
-  if (has(entry, "Bit") || has(entry, "Int16") || has(entry, "Int32")) return kLong;
-  if (has(entry, "Float") || has(entry, "Double")) return kDouble;
-  return kLong;
+  if (has(entry, "Execute Cmd")) return vocabulary::kExecCmd;
+  if (has(entry, "Fixed Value")) return vocabulary::kFixedValue;
+  if (has(entry, "Bit") || has(entry, "Int16") || has(entry, "Int32")) return vocabulary::kLong;
+  if (has(entry, "Float") || has(entry, "Double")) return vocabulary::kDouble;
+  return vocabulary::kLong;
 }
 
 std::uint8_t GetParamChanType(const std::string& entry) {
@@ -71,8 +71,8 @@ std::uint8_t GetParamChanType(const std::string& entry) {
 
 std::uint8_t AdjustParamDataType(std::int32_t paramId, std::int16_t peakNr, std::uint8_t type) {
   if (paramId < 12004 || paramId > 12015) return type;
-  if (peakNr >= 1 && peakNr <= 100) return kLong;
-  if (peakNr >= 101 && peakNr <= 1019) return kDouble;
+  if (peakNr >= 1 && peakNr <= 100) return vocabulary::kLong;
+  if (peakNr >= 101 && peakNr <= 1019) return vocabulary::kDouble;
   return type;
 }
 

@@ -96,13 +96,13 @@ void ModbusSetup::ShowCell(workbench::grid::GridPresenter& grid, std::int32_t re
       grid.SetText(row, col, DataTypeEntries()[reg->MODBUSDataType()]);
       break;
     case kParam: {
-      const std::int32_t index = FindParamListIndex(params_, reg->ParamID(), reg->ParamDataType());
+      const std::int32_t index = vocabulary::FindParamListIndex(params_, reg->ParamID(), reg->ParamDataType());
       if (index >= 0) {
         grid.SetText(row, col, params_[static_cast<std::size_t>(index)]);
       } else {
         // A parameter the list does not offer still shows its own entry where there is one.
-        grid.SetText(row, col, RegisterParameterName(reg->ParamID(), reg->ParamDataType(), gates_)
-                                   .value_or(NotInCatalogueText(reg->ParamID())));
+        grid.SetText(row, col, vocabulary::RegisterParameterName(reg->ParamID(), reg->ParamDataType(), gates_)
+                                   .value_or(vocabulary::NotInCatalogueText(reg->ParamID())));
         grid.SetData(row, col, keptParam(reg->ParamDataType(), reg->ParamChan()));
       }
       break;
@@ -176,7 +176,7 @@ std::int32_t ModbusSetup::ListOpenIndex(const workbench::grid::GridPresenter& gr
     if (!grid.Data(row, col).empty()) return 0;
     const std::string& text = grid.Text(row, col);
     const std::int32_t index = text.empty() ? 0
-                                            : FindParamListIndex(params_, workbench::grid::EntryNumber(text),
+                                            : vocabulary::FindParamListIndex(params_, workbench::grid::EntryNumber(text),
                                                                  reg ? reg->ParamDataType() : std::uint8_t{0});
     return std::max(index, 0);
   }
@@ -209,8 +209,8 @@ ComRef<CModbusRegister> ModbusSetup::CopyBufferEntry(std::int32_t index) const {
 
 void ModbusSetup::InitComboBoxes() {
   FillLocationCombo(0);
-  gates_ = FirmwareGatesOf(p_.root);
-  params_ = ParamCatalogue(gates_);
+  gates_ = vocabulary::FirmwareGatesOf(p_.root);
+  params_ = vocabulary::ParamCatalogue(gates_);
 }
 
 LocationCounts ModbusSetup::counts() const {
@@ -269,8 +269,8 @@ void ModbusSetup::SetLUI() {
   if (tabView_) tabView_->ReadSettings(tab_);
   const auto settings = p_.root.DMBSettings();
   const auto config = p_.root.DConfig();
-  if (const char* label = workbench::ModbusPortNumber(config->ModbusComPort())) tab_.comportPrimary = label;
-  if (const char* label = workbench::ModbusPortNumber(config->ModbusRedundantComport())) tab_.comportSecondary = label;
+  if (const char* label = workbench::vocabulary::ModbusPortNumber(config->ModbusComPort())) tab_.comportPrimary = label;
+  if (const char* label = workbench::vocabulary::ModbusPortNumber(config->ModbusRedundantComport())) tab_.comportSecondary = label;
   const std::int16_t parity = config->ModbusSerialParity();
   tab_.baudrate = std::to_string(config->ModbusSerialBaudrate()) + ":" + (parity == 1 ? "O" : parity == 2 ? "E" : "N") +
                   "," + std::to_string(config->ModbusSerialDatabits()) + "," +

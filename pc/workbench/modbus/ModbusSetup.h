@@ -129,7 +129,7 @@ class ModbusSetup : public workbench::grid::GridDescriptor {
   bool edited_ = false;
   SettingsTabPort* tabView_ = nullptr;
   std::vector<std::string> params_;
-  FirmwareGates gates_;  // as the list was built
+  vocabulary::FirmwareGates gates_;  // as the list was built
   std::vector<std::string> locations_;
   std::vector<ComRef<CModbusRegister>> copyBuffer_;
 };

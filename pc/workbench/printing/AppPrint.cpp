@@ -7,7 +7,7 @@
 #include "IInstrument.h"
 #include "ResultsExport.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -93,11 +93,11 @@ AppPrint::Table AppPrint::fitted(Table table) {
 }
 
 std::string AppPrint::number(double value) const {
-  return dataio::GeneralNumber(value, false, dataio::UserNumberStyle());
+  return vocabulary::GeneralNumber(value, false, vocabulary::UserNumberStyle());
 }
 
 std::string AppPrint::single(float value) const {
-  return dataio::GeneralNumber(static_cast<double>(value), true, dataio::UserNumberStyle());
+  return vocabulary::GeneralNumber(static_cast<double>(value), true, vocabulary::UserNumberStyle());
 }
 
 void AppPrint::ResetTextFont() { pen_.Font(10, false); }
@@ -159,7 +159,7 @@ void AppPrint::PrintNormalizationTable() {
     if (!record || record->Channel() <= 0) continue;
     const CAANormRec& r = *record;
     ++block;
-    const auto bridge = ComboBoxTypeLib::GetBridgeComponentName(r.BridgeCompNr());
+    const auto bridge = vocabulary::ComboBoxTypeLib::GetBridgeComponentName(r.BridgeCompNr());
     const std::vector<std::string> lines = {
         "Active: " + PrintMark(r.Enabled()),
         "Component number: " + std::to_string(block),
@@ -196,7 +196,7 @@ void AppPrint::PrintEnergyMeter() {
   const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   const CAAEnergyMeasurement& em = NeedObject(app.EM());
   const std::int16_t mode = em.MethodMode();
-  const ComboBoxTypeLib& names = p_.names;
+  const vocabulary::ComboBoxTypeLib& names = p_.names;
 
   pen_.EmptyLine();
   surface().FontBold(true);
@@ -475,9 +475,9 @@ void AppPrint::PrintDigitalInputs() {
     std::int32_t position = 0;
     const std::string point = p_.names.GetIOPointName(static_cast<std::int16_t>(n), position, 3);
     rows.push_back({std::to_string(n) + "(" + point + (position < 0 ? " ? )" : " )"),
-                    ComboBoxTypeLib::GetDigitalInputFunctionName(0, record->DIAssignedFunction())});
+                    vocabulary::ComboBoxTypeLib::GetDigitalInputFunctionName(0, record->DIAssignedFunction())});
   }
   rowsCheckedBefore(rows, table);
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

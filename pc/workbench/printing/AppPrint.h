@@ -17,16 +17,18 @@
 
 class IInstrument;
 
-namespace workbench {
-
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
+}  // namespace workbench::vocabulary
+
+namespace workbench::printing {
 
 class AppPrint {
  public:
   struct Parts {
     PrintFrame& frame;
     IInstrument& instrument;
-    const ComboBoxTypeLib& names;
+    const vocabulary::ComboBoxTypeLib& names;
   };
 
   explicit AppPrint(Parts parts) : p_(parts), pen_(p_.frame, pdkApplication) {}
@@ -77,4 +79,4 @@ class AppPrint {
   double constantsFont_ = 10;  // the font of the component-constants table, smaller where it is wide
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

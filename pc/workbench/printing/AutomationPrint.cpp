@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -29,7 +29,7 @@ const std::vector<double> kRegisterWidths = {8, 28, 10, 15, 110, 20, 15};
 
 const char* const kColumnHeaders[] = {"Sample Type", "Replicates", "Level", "Calib Type", "Stream #", "Flush time(s)"};
 
-std::string number(double value) { return dataio::GeneralNumber(value, false, dataio::UserNumberStyle()); }
+std::string number(double value) { return vocabulary::GeneralNumber(value, false, vocabulary::UserNumberStyle()); }
 
 std::string twoDigits(std::int32_t value) {
   char buffer[16];
@@ -237,7 +237,7 @@ void AutomationPrint::PrintSiteInfo() {
   pen_.Line("Contact time: " + std::to_string(site.ContractHour()) + " hours and " + std::to_string(site.ContractMinute()) +
        " minutes");
   const std::int16_t density = site.DensityStorage();
-  pen_.Line("Destination API 21 logging: " + (density <= 2 ? ComboBoxTypeLib::GetDensityTypeName(density) : std::string()));
+  pen_.Line("Destination API 21 logging: " + (density <= 2 ? vocabulary::ComboBoxTypeLib::GetDensityTypeName(density) : std::string()));
   pen_.Line("Calorific Value: " + number(site.CalGasHV()));
   pen_.Line("Density: " + number(site.CalGasRelDens()));
   pen_.EmptyLine();
@@ -282,8 +282,8 @@ void AutomationPrint::PrintModbus() {
   pen_.EmptyLine();
   heading("Serial communication settings");
   pen_.Line("Slave address: " + std::to_string(settings.SlaveAddress()));
-  if (const char* port = ModbusPortNumber(config.ModbusComPort())) pen_.Line(std::string("Primary comport: ") + port);
-  if (const char* port = ModbusPortNumber(config.ModbusRedundantComport())) pen_.Line(std::string("Secondary comport: ") + port);
+  if (const char* port = vocabulary::ModbusPortNumber(config.ModbusComPort())) pen_.Line(std::string("Primary comport: ") + port);
+  if (const char* port = vocabulary::ModbusPortNumber(config.ModbusRedundantComport())) pen_.Line(std::string("Secondary comport: ") + port);
   pen_.Line("Baudrate: " + std::to_string(config.ModbusSerialBaudrate()));
   pen_.Line("Data bits: " + std::to_string(config.ModbusSerialDatabits()));
   pen_.Line("Stop bits: " + std::to_string(config.ModbusSerialStopbits()));
@@ -397,4 +397,4 @@ void AutomationPrint::PrintReprocessList() {
   }
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

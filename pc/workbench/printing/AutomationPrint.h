@@ -19,9 +19,11 @@ namespace workbench::dataio {
 class ReprocessListReader;
 }
 
-namespace workbench {
-
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
+}  // namespace workbench::vocabulary
+
+namespace workbench::printing {
 
 class AutomationPrint {
  public:
@@ -33,7 +35,7 @@ class AutomationPrint {
   struct Parts {
     PrintFrame& frame;
     IInstrument& instrument;
-    const ComboBoxTypeLib& names;
+    const vocabulary::ComboBoxTypeLib& names;
     dataio::ReprocessListReader& reprocess;
     MessagePort& messages;  // the reprocess reader's failure message
   };
@@ -76,4 +78,4 @@ class AutomationPrint {
   Columns columns_{};
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace workbench {
+namespace workbench::printing {
 
-std::vector<PrintPoint> TracePolyline(const PrintedChromatogram& trace, const PrintArea& area) {
+std::vector<PrintPoint> TracePolyline(const results::PrintedChromatogram& trace, const PrintArea& area) {
   std::vector<PrintPoint> out;
   const double timeSpan = trace.timeMax - trace.timeMin;
   const double signalSpan = trace.signalMax - trace.signalMin;
@@ -20,10 +20,10 @@ std::vector<PrintPoint> TracePolyline(const PrintedChromatogram& trace, const Pr
   const long columns = std::max(1L, std::lround(width / kTraceColumn));
   long column = -1;
   // The column being gathered: its first, lowest, highest and last point.
-  ChromatogramPoint first{}, low{}, high{}, last{};
+  results::ChromatogramPoint first{}, low{}, high{}, last{};
   const auto flush = [&] {
     if (column < 0) return;
-    std::vector<ChromatogramPoint> keep{first};
+    std::vector<results::ChromatogramPoint> keep{first};
     // Lowest and highest in the order they came.
     if (low.time <= high.time) {
       keep.push_back(low);
@@ -55,11 +55,11 @@ std::vector<PrintPoint> TracePolyline(const PrintedChromatogram& trace, const Pr
   return out;
 }
 
-void DrawChromatogram(PrintSurface& surface, const PrintedChromatogram& trace, const PrintArea& area) {
+void DrawChromatogram(PrintSurface& surface, const results::PrintedChromatogram& trace, const PrintArea& area) {
   surface.Polyline({{area.left, area.top}, {area.right, area.top}, {area.right, area.bottom},
                     {area.left, area.bottom}, {area.left, area.top}});
   const std::vector<PrintPoint> line = TracePolyline(trace, area);
   if (line.size() >= 2) surface.Polyline(line);
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace workbench {
+namespace workbench::printing {
 
 // A rectangle of the page in mm.
 struct PrintArea {
@@ -19,9 +19,9 @@ constexpr double kTraceColumn = 0.25;
 
 // The points of the trace in page millimetres inside `area`, reduced to the first, lowest, highest
 // and last point of each column, in time order. An empty or degenerate range gives no points.
-std::vector<PrintPoint> TracePolyline(const PrintedChromatogram& trace, const PrintArea& area);
+std::vector<PrintPoint> TracePolyline(const results::PrintedChromatogram& trace, const PrintArea& area);
 
 // The area's frame and the trace; starts and ends no page, leaves the print position as it was.
-void DrawChromatogram(PrintSurface& surface, const PrintedChromatogram& trace, const PrintArea& area);
+void DrawChromatogram(PrintSurface& surface, const results::PrintedChromatogram& trace, const PrintArea& area);
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -5,7 +5,7 @@
 #include "IInstrument.h"
 #include "ResultsExport.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr std::int16_t kDmd = 2;  // the detector type code of a DMD channel
 const std::string kDegree = "\xC2\xB0";
 const std::string kRule(50, '-');
 
-std::string fixed(double value, int decimals) { return dataio::Formatted(value, decimals, dataio::UserNumberStyle()); }
+std::string fixed(double value, int decimals) { return vocabulary::Formatted(value, decimals, vocabulary::UserNumberStyle()); }
 
 // The last n characters of the text (all of it when shorter).
 std::string last(const std::string& text, std::size_t n) { return text.size() <= n ? text : text.substr(text.size() - n); }
@@ -103,7 +103,7 @@ void ConfigurationPrint::PrintInstrumentConfiguration() {
   pen_.Line(std::string("\tHeated Sample line: ") + (config.HeatedSampleInlet() ? "installed" : "not installed"));
   pen_.Line(std::string("\tContinuous Flow: ") + (config.ContinuousFlow() ? "enabled" : "disabled"));
   pen_.Line(std::string("\tPeak simulation: ") + (config.PeakSimulation() ? "enabled" : "disabled"));
-  pen_.Line("\tFlush cycles: " + ComboBoxTypeLib::GetConfigurationValueName(6, config.FlushCycles()));
+  pen_.Line("\tFlush cycles: " + vocabulary::ComboBoxTypeLib::GetConfigurationValueName(6, config.FlushCycles()));
   pen_.Line("\tPressure units: " + osprey.GetPressureDim());
 
   for (std::int32_t c = 1; c <= kChannels; ++c) channelBlock(c);
@@ -111,16 +111,16 @@ void ConfigurationPrint::PrintInstrumentConfiguration() {
   checkedLine(kRule);
   checkedLine("Automation");
   checkedLine("\tParamStore instrument: #" + std::to_string(config.InstNrParamStore() + 1));
-  std::string sampler = "\tAuto Sampler: " + ComboBoxTypeLib::GetConfigurationValueName(3, config.AutoSamplerIndex());
+  std::string sampler = "\tAuto Sampler: " + vocabulary::ComboBoxTypeLib::GetConfigurationValueName(3, config.AutoSamplerIndex());
   if (config.AutoSamplerIndex() > 0 && config.ExternalStreamControl()) sampler += ", Stream requested from host system";
   checkedLine(sampler);
   checkedLine(std::string("\tPostpone run till 'Ready In': ") +
               (config.StartWhenExternalReadyIn() ? "Activated" : "Not activated"));
   checkedLine("\tSerial ports");
-  checkedLine("\tVICI stream selector: " + ComboBoxTypeLib::GetConfigurationValueName(8, config.StreamSelectorComPort()));
-  checkedLine("\tLCD display: " + ComboBoxTypeLib::GetConfigurationValueName(9, config.LCDComport()));
-  checkedLine("\tModus: " + ComboBoxTypeLib::GetConfigurationValueName(10, config.ModbusComPort()));
-  checkedLine("\tModus redundant: " + ComboBoxTypeLib::GetConfigurationValueName(11, config.ModbusRedundantComport()));
+  checkedLine("\tVICI stream selector: " + vocabulary::ComboBoxTypeLib::GetConfigurationValueName(8, config.StreamSelectorComPort()));
+  checkedLine("\tLCD display: " + vocabulary::ComboBoxTypeLib::GetConfigurationValueName(9, config.LCDComport()));
+  checkedLine("\tModus: " + vocabulary::ComboBoxTypeLib::GetConfigurationValueName(10, config.ModbusComPort()));
+  checkedLine("\tModus redundant: " + vocabulary::ComboBoxTypeLib::GetConfigurationValueName(11, config.ModbusRedundantComport()));
   const bool modbus = config.ModbusComPort() > 0 || config.ModbusRedundantComport() > 0;
   checkedLine("\tModus baudrate: " + (modbus ? std::to_string(config.ModbusSerialBaudrate()) : std::string("n/a")));
   checkedLine(kRule);
@@ -140,7 +140,7 @@ void ConfigurationPrint::channelBlock(std::int32_t c) {
   }
   const bool dmd = channel.DetectorType() == kDmd;
   checkedLine(name + " enabled");
-  checkedLine("\tDetector type: " + ComboBoxTypeLib::GetConfigurationValueName(7, channel.DetectorType()));
+  checkedLine("\tDetector type: " + vocabulary::ComboBoxTypeLib::GetConfigurationValueName(7, channel.DetectorType()));
   if (!dmd) checkedLine(std::string("\tHeated Injector: ") + (channel.InjHeatEnabled() ? "installed" : "not installed"));
   checkedLine(channel.BackflushEnabled() ? "\tBackflush: installed" : "\tBacklush: not installed");
   if (!dmd) {
@@ -149,9 +149,9 @@ void ConfigurationPrint::channelBlock(std::int32_t c) {
     checkedLine("\tCarrier gas: " + NeedObject(p_.instrument.IOsprey()).GetCarrierGas(gas));
   }
   checkedLine("\tDescription: " + channel.ChannelName());
-  const std::string dmax = dataio::GeneralNumber(channel.MaxColTempDbl(), false, dataio::UserNumberStyle());
+  const std::string dmax = vocabulary::GeneralNumber(channel.MaxColTempDbl(), false, vocabulary::UserNumberStyle());
   checkedLine((dmd ? "\tMaximum allowed Transferline temperature [" : "\tMaximum allowed column temperature [") +
               kDegree + "C]: " + dmax);
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

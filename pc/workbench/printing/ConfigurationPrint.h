@@ -10,7 +10,7 @@
 
 class IInstrument;
 
-namespace workbench {
+namespace workbench::printing {
 
 // The version texts of the firmware line and the workstation software line.
 namespace ConfigurationVersions {
@@ -50,4 +50,4 @@ class ConfigurationPrint {
   PrintPen pen_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

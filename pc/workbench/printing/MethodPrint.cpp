@@ -5,7 +5,7 @@
 #include "IInstrument.h"
 #include "MethodText.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -254,7 +254,7 @@ void MethodPrint::PrintIntegrationEvents() {
       const double y = surface().CurrentY();
       p_.frame.PrintTextAt(kEventColumns[0], y, std::to_string(counter), false, true);
       p_.frame.PrintTextAt(kEventColumns[1], y, PrintMark(e.Enabled()), false, true);
-      p_.frame.PrintTextAt(kEventColumns[2], y, ComboBoxTypeLib::GetIntegrationEventName(e.EventID()), false, true);
+      p_.frame.PrintTextAt(kEventColumns[2], y, vocabulary::ComboBoxTypeLib::GetIntegrationEventName(e.EventID()), false, true);
       p_.frame.PrintTextAt(kEventColumns[3], y, single(e.StartTime()), false, true);
       p_.frame.PrintTextAt(kEventColumns[4], y, single(e.Value()), true, false);
       ++counter;
@@ -344,19 +344,19 @@ void MethodPrint::PrintCalibration() {
   pen_.Line("Calibration settings");
   pen_.Font(10, false);
   if (calibration.TotalCalibLevels() > 0)
-    pen_.Line("Total Calibration levels : " + ComboBoxTypeLib::GetCalibrationOptionName(4, calibration.TotalCalibLevels()));
+    pen_.Line("Total Calibration levels : " + vocabulary::ComboBoxTypeLib::GetCalibrationOptionName(4, calibration.TotalCalibLevels()));
   pen_.Line("Calibration Check alarm : " + onOff(calibration.CalibCheck()));
   pen_.Line("Initial Calibration : " + onOff(calibration.InitialRFRun()));
-  pen_.Line("Update Retention on : " + ComboBoxTypeLib::GetCalibrationOptionName(3, calibration.RetUpdateRunType()));
+  pen_.Line("Update Retention on : " + vocabulary::ComboBoxTypeLib::GetCalibrationOptionName(3, calibration.RetUpdateRunType()));
   pen_.Line("Download RF Coeffincient : " + onOff(calibration.DownloadRFCoeff()));
 
   pen_.EmptyLine();
   pen_.TableRow({"Parameter", "Channel 1", "Channel 2", "Channel 3", "Channel 4"}, kChannelColumns, true);
   using Cell = std::function<std::string(const CChannelCalibration&)>;
   const std::pair<const char*, Cell> rows[] = {
-      {"Response mode", [](const CChannelCalibration& c) { return ComboBoxTypeLib::GetCalibrationOptionName(0, c.ResponseMode()); }},
-      {"Calibration mode", [](const CChannelCalibration& c) { return ComboBoxTypeLib::GetCalibrationOptionName(1, c.CalibrationType()); }},
-      {"R.F. TYPE", [](const CChannelCalibration& c) { return ComboBoxTypeLib::GetCalibrationOptionName(2, c.FactorType()); }},
+      {"Response mode", [](const CChannelCalibration& c) { return vocabulary::ComboBoxTypeLib::GetCalibrationOptionName(0, c.ResponseMode()); }},
+      {"Calibration mode", [](const CChannelCalibration& c) { return vocabulary::ComboBoxTypeLib::GetCalibrationOptionName(1, c.CalibrationType()); }},
+      {"R.F. TYPE", [](const CChannelCalibration& c) { return vocabulary::ComboBoxTypeLib::GetCalibrationOptionName(2, c.FactorType()); }},
       {"R.F. unknown peak",
        [](const CChannelCalibration& c) {
          return c.RFUnknownPeaks() < 0 ? std::string("Rel.") : "Abs. " + number(c.RFUnknownPeaks());
@@ -476,7 +476,7 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
       {"Rel.Ret. Window", [](const CMethPeakTableRecord& r) { return std::to_string(r.RetWindow()); }},
       {"Abs. Ret Window", [](const CMethPeakTableRecord& r) { return single(r.AbsWindow()); }},
       {"Ref", [](const CMethPeakTableRecord& r) { return PrintMark(r.RefPeak()); }},
-      {"Select mode", [](const CMethPeakTableRecord& r) { return ComboBoxTypeLib::GetPeakTableOptionName(0, r.SelectMode()); }},
+      {"Select mode", [](const CMethPeakTableRecord& r) { return vocabulary::ComboBoxTypeLib::GetPeakTableOptionName(0, r.SelectMode()); }},
       {"Rel.Ret. Peak", [](const CMethPeakTableRecord& r) { return PrintMark(r.RRTPeakNumber() == 1); }},
       {"Level 1", levelRow(&CMethPeakTableRecord::Level1)},
       {"Level 2", levelRow(&CMethPeakTableRecord::Level2)},
@@ -486,7 +486,7 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
       {"Level 6", levelRow(&CMethPeakTableRecord::Level6)},
       {"Level 7", levelRow(&CMethPeakTableRecord::Level7)},
       {"Level Corr", levelRow(&CMethPeakTableRecord::LevelField)},
-      {"Curve Type", [](const CMethPeakTableRecord& r) { return ComboBoxTypeLib::GetPeakTableOptionName(1, r.Model()); }},
+      {"Curve Type", [](const CMethPeakTableRecord& r) { return vocabulary::ComboBoxTypeLib::GetPeakTableOptionName(1, r.Model()); }},
       {"Through Origin", [](const CMethPeakTableRecord& r) { return PrintMark(r.ForceThruOrigin()); }},
       {"RF OtherPeak", [](const CMethPeakTableRecord& r) { return std::to_string(r.UseRFfromOther()); }},
       {"Intercept Coeff.", [](const CMethPeakTableRecord& r) { return toSingle(r.InterceptCoeff()); }},
@@ -512,4 +512,4 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
   return false;
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

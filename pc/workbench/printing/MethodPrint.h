@@ -19,7 +19,7 @@
 
 class IInstrument;
 
-namespace workbench {
+namespace workbench::printing {
 
 class MethodPrint {
  public:
@@ -66,4 +66,4 @@ class MethodPrint {
   PrintPen pen_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

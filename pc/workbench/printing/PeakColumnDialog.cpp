@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 constexpr std::size_t kLeftColumn = 16;
@@ -63,4 +63,4 @@ void PeakColumnDialog::confirm() {
   accept();
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -10,7 +10,7 @@
 
 class QCheckBox;
 
-namespace workbench {
+namespace workbench::printing {
 
 class PeakColumnDialog : public QDialog {
  public:
@@ -25,4 +25,4 @@ class PeakColumnDialog : public QDialog {
   std::array<QCheckBox*, kPrintColumns> boxes_{};
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -11,7 +11,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -216,7 +216,7 @@ void PrintFrame::PrintChromatograms() {
     window->Frame().WindowState(kStateMaximized);
     if (printed) p_.surface.NewPage();
     PrintPageHeader(pdkChromatogram, channel);
-    if (const auto* source = dynamic_cast<const ChromatogramPrintSource*>(window.get())) {
+    if (const auto* source = dynamic_cast<const results::ChromatogramPrintSource*>(window.get())) {
       const double x = p_.surface.CurrentX();
       const double y = p_.surface.CurrentY();
       DrawChromatogram(p_.surface, source->PrintedTrace(),
@@ -231,4 +231,4 @@ void PrintFrame::PrintChromatograms() {
   p_.surface.EndDoc();
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

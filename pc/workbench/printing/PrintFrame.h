@@ -25,10 +25,12 @@ class IInstrument;
 class CAppStatusGUI;
 
 namespace workbench {
-
 class MessagePort;
 class SettingsPort;
 class DateTimeClock;
+}  // namespace workbench
+
+namespace workbench::printing {
 
 // The document a printed page belongs to: it chooses the header's title and file line and whether a
 // new page gets a header.
@@ -128,4 +130,4 @@ class PrintFrame {
   std::int32_t headerBottom_ = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

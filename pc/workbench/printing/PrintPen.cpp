@@ -1,6 +1,6 @@
 #include "PrintPen.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 std::string PrintMark(bool on) { return on ? "V" : "X"; }
 
@@ -33,4 +33,4 @@ bool PrintPen::NextLineReachesLimit() const {
   return surface.CurrentY() + surface.TextHeight("Py") >= static_cast<double>(frame_.PageLimit());
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

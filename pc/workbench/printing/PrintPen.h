@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::printing {
 
 // "V" for a setting that is on, "X" for one that is off.
 std::string PrintMark(bool on);
@@ -42,4 +42,4 @@ class PrintPen {
   std::int32_t kind_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

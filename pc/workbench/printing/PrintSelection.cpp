@@ -3,7 +3,7 @@
 #include "PcFileIo.h"
 #include "RuntimeError.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 std::vector<std::uint8_t> PrintSelectionBytes(const PrintSelection& selection) {
   std::vector<std::uint8_t> bytes(kPrintSelectionSize, 0);
@@ -60,4 +60,4 @@ void PeakColumnChoice::Confirm(const std::array<bool, kPrintColumns>& boxes) {
   }
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

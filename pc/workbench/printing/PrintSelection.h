@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::printing {
 
 constexpr std::size_t kPrintColumns = 26;
 // The boxes the method printout has columns for; the last two are shown but neither stored nor counted.
@@ -48,4 +48,4 @@ class PeakColumnChoice {
   std::string path_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

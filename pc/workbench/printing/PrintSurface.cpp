@@ -1,6 +1,6 @@
 #include "PrintSurface.h"
 
-namespace workbench {
+namespace workbench::printing {
 
 void FlowingSurface::Print(const std::string& text, bool endLine) {
   std::size_t start = 0;
@@ -29,4 +29,4 @@ double FlowingSurface::TextHeight(const std::string& text) const {
   return static_cast<double>(lines) * lineHeight();
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::printing {
 
 // Printer orientation codes.
 constexpr std::int16_t kPortrait = 1;
@@ -107,4 +107,4 @@ class FlowingSurface : public PrintSurface {
   double x_ = 0, y_ = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -7,7 +7,7 @@
 #include <QPolygonF>
 #include <QPrinter>
 
-namespace workbench {
+namespace workbench::printing {
 
 namespace {
 
@@ -128,4 +128,4 @@ double QtPrintSurface::PaperHeight() const {
   return printer().pageLayout().fullRectPoints().height() * kTwipsPerPoint;
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

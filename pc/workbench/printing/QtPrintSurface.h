@@ -16,7 +16,7 @@
 class QPainter;
 class QPrinter;
 
-namespace workbench {
+namespace workbench::printing {
 
 class QtPrintSurface : public FlowingSurface {
  public:
@@ -56,4 +56,4 @@ class QtPrintSurface : public FlowingSurface {
   mutable bool failed_ = false;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -25,7 +25,9 @@
 #include <functional>
 #include <vector>
 
-namespace workbench {
+namespace workbench::printing {
+
+using results::Need;
 
 namespace {
 
@@ -63,7 +65,7 @@ const std::vector<double>& ReportPrint::IntegrationWidths() {
 }
 
 ReportPrint::ReportPrint(Parts parts)
-    : p_(std::move(parts)), pen_(p_.frame, pdkNone), sources_(ReportSourcesOf(p_.instrument)) {}
+    : p_(std::move(parts)), pen_(p_.frame, pdkNone), sources_(results::ReportSourcesOf(p_.instrument)) {}
 
 void ReportPrint::failed(const char* where, const std::string& what) {
   surface().EndDoc();
@@ -80,7 +82,7 @@ void ReportPrint::PrintIntegrationReport() {
     p_.frame.PrintPageHeader(pdkIntegrationReport, 1);
     PrintIntegrationPeakHeader(widths, count);
     PrintIntegrationPeakRows(widths, count);
-  } catch (const MissingResult& missing) {
+  } catch (const results::MissingResult& missing) {
     failed("PrintIntegrationReport", missing.what());
     return;
   }
@@ -105,26 +107,26 @@ std::vector<PrintCell> ReportPrint::peakCells(std::int32_t number, std::int32_t 
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
   std::string rf;
   if (sample.RunType() != kCalibrationRun)
-    rf = ScientificNumber(peak.UsedRF());
+    rf = vocabulary::ScientificNumber(peak.UsedRF());
   else if (sample.CalLevel() == kFieldLevel)
-    rf = ReportNumber(peak.RwFactor(), 6);
+    rf = vocabulary::ReportNumber(peak.RwFactor(), 6);
   else
-    rf = ScientificNumber(peak.NewRF());
+    rf = vocabulary::ScientificNumber(peak.NewRF());
   return {number,
           channel,
           peak.PeakID(),
           Generic::StripNulls(peak.PeakName()),
-          ReportNumber(peak.ESTD(), 6),
-          ReportNumber(peak.Ret(), 2),
-          ReportNumber(peak.PeakRRT(), 4),
-          ReportNumber(peak.Area(), 4),
-          ReportNumber(peak.Height(), 4),
-          ReportNumber(peak.Width(), 4),
-          SeparationCodeText(peak.SeparationCode()),
+          vocabulary::ReportNumber(peak.ESTD(), 6),
+          vocabulary::ReportNumber(peak.Ret(), 2),
+          vocabulary::ReportNumber(peak.PeakRRT(), 4),
+          vocabulary::ReportNumber(peak.Area(), 4),
+          vocabulary::ReportNumber(peak.Height(), 4),
+          vocabulary::ReportNumber(peak.Width(), 4),
+          vocabulary::SeparationCodeText(peak.SeparationCode()),
           peak.Verification(),
-          ReportNumber(peak.PeakStartTime(), 2),
-          ReportNumber(peak.PeakEndTime(), 2),
-          ReportNumber(peak.Assymetry(), 4),
+          vocabulary::ReportNumber(peak.PeakStartTime(), 2),
+          vocabulary::ReportNumber(peak.PeakEndTime(), 2),
+          vocabulary::ReportNumber(peak.Assymetry(), 4),
           rf,
           static_cast<bool>(peak.InitialRFAlarm()),
           static_cast<bool>(peak.CurrentRFAlarm())};
@@ -210,7 +212,7 @@ void ReportPrint::PrintApplicationReport() {
   try {
     p_.frame.PrintPageHeader(pdkApplicationReport, 1);
     PrintAppReportBody();
-  } catch (const MissingResult& missing) {
+  } catch (const results::MissingResult& missing) {
     failed("PrintApplicationReport", missing.what());
     return;
   }
@@ -274,7 +276,7 @@ bool ReportPrint::PrintAppReportSampleBlock() {
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
   PrintReportLine("SAMPLE", "", "", 0, true);
   // The form the report window shows (05/03/2024 14:07:09), not bare numbers ("19:46:1").
-  leftLine("Sampling Time", SamplingTimeText(sample));
+  leftLine("Sampling Time", results::SamplingTimeText(sample));
   leftLine("Run Number", std::to_string(sample.AnalysisCounter()));
   std::int32_t runType = sample.RunType();
   leftLine("Run Type", Need(sources_.automation, "IAutomation").GetRunTypeByName(runType));
@@ -284,7 +286,7 @@ bool ReportPrint::PrintAppReportSampleBlock() {
                       Need(sources_.compatibility, "ICompatibility")
                           .CheckVersionGOSTCalibration(mbLongAddGOSTCalibration, etTrueIfValid);
     leftLine("Calibration method", gost ? "GOST-R7" : "Default");
-    leftLine("Calibration status", gost ? GostCalibrationStatusText(sample.CalibrationStatus())
+    leftLine("Calibration status", gost ? results::GostCalibrationStatusText(sample.CalibrationStatus())
                                         : Need(sources_.pekr, "DPEKRrslt").CalibAlarm() != 0 ? "Failed" : "OK");
   }
   if (Need(sources_.integrationEvents, "DMethIntEvents").AnyAppDisabled()) return false;
@@ -339,7 +341,7 @@ void ReportPrint::PrintAppReportEnergyBlock() {
                          std::int16_t n) { line(label, unit, fixed(a, n), fixed(b, n), fixed(c, n)); };
     // The saturated gas's water as the analyser's method holds it, not a fixed 1.74.
     line("Water Mole.", "[%]", fixed(em.WaterAmount(), 2), "--",
-         ReportNumber(energy::ConditionsOf(em, method).saturatedWater, 2));
+         vocabulary::ReportNumber(results::energy::ConditionsOf(em, method).saturatedWater, 2));
     three("Compressibility Zmix", "[-]", r.Compressibility(), r.Compressibility_dry(), r.Compressibility_satu(), 4);
     three("Molar Mass", "[lb/lbmol]", r.MolarMass(), r.MolarMass_dry(), r.MolarMass_satu(), 4);
     three("Relative Density,Ideal", "[-]", r.MolarMassRatio(), r.MolarMassRatio_dry(), r.MolarMassRatio_satu(), 4);
@@ -348,7 +350,7 @@ void ReportPrint::PrintAppReportEnergyBlock() {
     three("Gas Density,Real", "[lb/ft3]", btu.Gas_density_r_act(), btu.Gas_density_r_dry(), btu.Gas_density_r_wet(), 4);
     // Volume values print with one decimal, except MMBtu, which takes the shared unit table's six:
     // one would print natural gas as 0.0.
-    const EnergyUnit volume = GpaVolumeUnit(em.CalorieUnits_gpa());
+    const results::EnergyUnit volume = results::GpaVolumeUnit(em.CalorieUnits_gpa());
     const std::int16_t vn = volume.decimals == 6 ? 6 : 1;
     if (volume.decimals >= 0) {
       three("Gross Heating Value(Volume,Real)", volume.text, btu.Hv_act(), btu.Hv_dry(), btu.Hv_wet(), vn);
@@ -356,7 +358,7 @@ void ReportPrint::PrintAppReportEnergyBlock() {
       three("Gross Heating Value(Volume,Ideal)", volume.text, btu.Hv_i(), btu.Hv_i_dry(), btu.Hv_i_wet(), vn);
       three("Net Heating Value(Volume,Ideal)", volume.text, btu.hv_i_net(), btu.hv_i_dry_net(), btu.hv_i_wet_net(), vn);
     }
-    const EnergyUnit mass = GpaMassUnit(em.CalorieUnits_gpa_mass());
+    const results::EnergyUnit mass = results::GpaMassUnit(em.CalorieUnits_gpa_mass());
     if (mass.decimals >= 0) {
       three("Gross Heating Value(Mass)", mass.text, btu.Hv_mass_act(), btu.Hv_mass_dry(), btu.Hv_mass_wet(), 1);
       if (method == kAstm)
@@ -382,14 +384,14 @@ void ReportPrint::PrintAppReportEnergyBlock() {
   auto two = [&line](const std::string& label, const std::string& unit, double dry, double wet, std::int16_t n) {
     line(label, unit, fixed(dry, n), fixed(wet, n), "");
   };
-  line("Water Mole.", "[%]", "--", ReportNumber(energy::ConditionsOf(em, method).saturatedWater, 2), "");
+  line("Water Mole.", "[%]", "--", vocabulary::ReportNumber(results::energy::ConditionsOf(em, method).saturatedWater, 2), "");
   two("Compressibility", "[-]", r.Compressibility(), r.Compressibility_satu(), 4);
   two("Molar Mass", "[kg/kmol]", r.MolarMass(), r.MolarMass_satu(), 4);
   two("Relative Density,Ideal", "[-]", r.MolarMassRatio(), iso.RelDens_i_satu(), 4);
   two("Relative Density,Real", "[-]", iso.RelDens_r(), iso.RelDens_r_satu(), 4);
   two("Gas Density,Ideal", "[kg/m3]", iso.AbsDens_i(), iso.AbsDens_i_satu(), 4);
   two("Gas Density,Real", "[kg/m3]", iso.AbsDens_r(), iso.AbsDens_r_satu(), 4);
-  const EnergyUnit volume = IsoVolumeUnit(em.CalorieUnits());
+  const results::EnergyUnit volume = results::IsoVolumeUnit(em.CalorieUnits());
   const bool known = volume.decimals >= 0;
   if (known) {
     two("Superior Heating Value (Volume Real)", volume.text, iso.Hs_r(), iso.Hs_r_satu(), 2);
@@ -471,7 +473,7 @@ void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakInde
   cellAt(x, fixed(peak.Area(), 4), 19);
   cellAt(x, fixed(peak.Height(), 4), 20);
   if (sample.RunType() != kCalibrationRun) {
-    cellAt(x, GeneralSingleNumber(positive(sample.TotalCalibLevels() < 2 ? peak.CurrentRF() : peak.FieldCalibFactor())),
+    cellAt(x, vocabulary::GeneralSingleNumber(positive(sample.TotalCalibLevels() < 2 ? peak.CurrentRF() : peak.FieldCalibFactor())),
            39);
   } else {
     std::string initialMark, currentMark, rwMark;
@@ -490,11 +492,11 @@ void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakInde
       return d;
     };
     if (sample.CalLevel() != kFieldLevel) {
-      cellAt(x, GeneralSingleNumber(positive(peak.NewRF())), 21);
+      cellAt(x, vocabulary::GeneralSingleNumber(positive(peak.NewRF())), 21);
       if (sample.TotalCalibLevels() == 1 && Need(sources_.calibration, "DMethCalib").CalibCheck()) {
         auto deviationCell = [&](double reference, const std::string& mark) {
           if (!(positive(reference) > 0)) return std::string("0");
-          return fixed(deviation(reference), 3) + "% " + mark + " (" + GeneralSingleNumber(positive(reference)) + ")";
+          return fixed(deviation(reference), 3) + "% " + mark + " (" + vocabulary::GeneralSingleNumber(positive(reference)) + ")";
         };
         cellAt(x, deviationCell(peak.CurrentRF(), currentMark), 39);
         cellAt(x, deviationCell(peak.InitialRF(), initialMark), 39);
@@ -502,7 +504,7 @@ void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakInde
         cellAt(x, "", 0);
       }
     } else {
-      cellAt(x, GeneralSingleNumber(positive(peak.FieldCalibFactor())) + " " + rwMark, 21);
+      cellAt(x, vocabulary::GeneralSingleNumber(positive(peak.FieldCalibFactor())) + " " + rwMark, 21);
     }
   }
   if (Need(sources_.compatibility, "ICompatibility").CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid)) {
@@ -530,22 +532,22 @@ void ReportPrint::PrintAppReportConditions() {
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
   const std::int32_t method = Need(sources_.energy, "DAppEmRslt").CalcMethod();
   // The settings the results were computed with, temperatures in kelvin; empty when not held.
-  const energy::Conditions c = energy::ConditionsOf(Need(Need(sources_.application, "DAppl").EM(), "DAppl.EM"), method);
+  const results::energy::Conditions c = results::energy::ConditionsOf(Need(Need(sources_.application, "DAppl").EM(), "DAppl.EM"), method);
   leftLine("", "");
   leftLine("CONDITIONS", "");
   switch (method) {
     case 1: case 5: case 6: case 7:
-      leftLine("Reference temperature [K]", ReportNumber(c.refTempK, 2));
-      leftLine("Compressibility air [-]", ReportNumber(c.zair, 5));
+      leftLine("Reference temperature [K]", vocabulary::ReportNumber(c.refTempK, 2));
+      leftLine("Compressibility air [-]", vocabulary::ReportNumber(c.zair, 5));
       if (method == 7) {
-        leftLine("Combustion T [K]", ReportNumber(c.combustionK, 2));
-        leftLine("Saturated Water Constant [%]", ReportNumber(c.saturatedWater, 2));
+        leftLine("Combustion T [K]", vocabulary::ReportNumber(c.combustionK, 2));
+        leftLine("Saturated Water Constant [%]", vocabulary::ReportNumber(c.saturatedWater, 2));
       }
       break;
     case kGpa: case kAstm:
-      leftLine("Base pressure [psia]", ReportNumber(c.basePressure, 3));
-      leftLine("Base temperarure [" + kDegree + "F]", ReportNumber(c.baseTemp, 1));
-      leftLine("Reference pressure [psia]", ReportNumber(c.refPressure, 3));
+      leftLine("Base pressure [psia]", vocabulary::ReportNumber(c.basePressure, 3));
+      leftLine("Base temperarure [" + kDegree + "F]", vocabulary::ReportNumber(c.baseTemp, 1));
+      leftLine("Reference pressure [psia]", vocabulary::ReportNumber(c.refPressure, 3));
       break;
     default:
       break;
@@ -570,4 +572,4 @@ void ReportPrint::PrintAppReportConditions() {
   leftLine("Cylinder 1 Tag", sample.Cylinder1TAG());
 }
 
-}  // namespace workbench
+}  // namespace workbench::printing

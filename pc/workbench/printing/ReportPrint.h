@@ -25,18 +25,20 @@
 
 class IInstrument;
 
-namespace workbench {
-
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
+}  // namespace workbench::vocabulary
+
+namespace workbench::printing {
 
 class ReportPrint {
  public:
   struct Parts {
     PrintFrame& frame;
     IInstrument& instrument;
-    ErrorListPort errorList;  // "ErrorList.txt"
+    results::ErrorListPort errorList;  // "ErrorList.txt"
     const SettingsPort* settings = nullptr;  // the report filters; none: both off
-    const ComboBoxTypeLib* names = nullptr;  // the alarm items' parameter names
+    const vocabulary::ComboBoxTypeLib* names = nullptr;  // the alarm items' parameter names
   };
 
   // The integration report's column widths (mm).
@@ -99,8 +101,8 @@ class ReportPrint {
 
   Parts p_;
   PrintPen pen_;  // lines and rows only: the two reports check their pages themselves
-  ReportSources sources_;
+  results::ReportSources sources_;
   std::int32_t lowestLine_ = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::printing

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -79,12 +79,12 @@ void ApplicationReportFill::Fill(ApplicationReport& report, const ReportSources&
   const CAnyApp& application = Need(s.application, "DAppl");
   if (application.AlarmEnabled()) row("Alarm Status", sample.OveralAlarm() ? "Alarm" : "OK");
   if (application.VerfEnabled()) row("Verification Check", sample.OveralVerification() ? "Failed" : "Approved");
-  row("Sum ESTD", ReportNumber(sample.SumUnnormConc(), 4));
-  row("Sum Estimates", ReportNumber(sample.SumEstimatedConc(), 4));
-  row("Sum Areas ", ReportNumber(sample.SumTotalArea(), 4));
+  row("Sum ESTD", vocabulary::ReportNumber(sample.SumUnnormConc(), 4));
+  row("Sum Estimates", vocabulary::ReportNumber(sample.SumEstimatedConc(), 4));
+  row("Sum Areas ", vocabulary::ReportNumber(sample.SumTotalArea(), 4));
   if (application.MetUseBridgeComps()) {
-    row("Bridge Comp Factor #1 ", ReportNumber(sample.FactorBridgeComp1(), 5));
-    row("Bridge Comp Factor #2 ", ReportNumber(sample.FactorBridgeComp2(), 5));
+    row("Bridge Comp Factor #1 ", vocabulary::ReportNumber(sample.FactorBridgeComp1(), 5));
+    row("Bridge Comp Factor #2 ", vocabulary::ReportNumber(sample.FactorBridgeComp2(), 5));
   }
   row("Total Peaks", std::to_string(sample.TotalPeaks()));
   row("Is Startup Run", sample.IsStartupRun() ? "True" : "False");
@@ -121,4 +121,4 @@ void ApplicationReportFill::alarmItems(ApplicationReport& report, const ReportSo
   }
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

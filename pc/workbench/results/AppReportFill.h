@@ -12,9 +12,12 @@
 
 class CAnyAppSampleResults;
 
-namespace workbench {
-
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
+}  // namespace workbench::vocabulary
+
+namespace workbench::results {
+
 class ApplicationReportFill;
 
 // The sections after the sample rows, written by their own fill.
@@ -33,7 +36,7 @@ class ApplicationReportFill : public ApplicationReportFiller {
  public:
   // names: the alarm items' parameter and parameter-type names; later: none writes nothing after
   // the sample section.
-  explicit ApplicationReportFill(const ComboBoxTypeLib& names, AppReportLaterSections* later = nullptr)
+  explicit ApplicationReportFill(const vocabulary::ComboBoxTypeLib& names, AppReportLaterSections* later = nullptr)
       : names_(names), later_(later) {}
 
   void InitPeakGrid(ReportGrid& peaks, const ReportSources& sources) override { appPeakTable::Init(peaks, sources); }
@@ -50,7 +53,7 @@ class ApplicationReportFill : public ApplicationReportFiller {
  private:
   void alarmItems(ApplicationReport& report, const ReportSources& sources) const;
 
-  const ComboBoxTypeLib& names_;
+  const vocabulary::ComboBoxTypeLib& names_;
   AppReportLaterSections* later_;
 };
 
@@ -60,4 +63,4 @@ std::string SamplingTimeText(const CAnyAppSampleResults& sample);
 // failed", any other "?".
 std::string GostCalibrationStatusText(std::uint8_t status);
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -11,7 +11,7 @@
 #include "SampleResults.h"
 #include "StatusRecords.h"
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -35,7 +35,7 @@ struct EnergyRows {
              int decimals) const {
     row(label, unit, num(actual, decimals), num(dry, decimals), num(saturated, decimals));
   }
-  static std::string num(double v, int decimals) { return ReportNumber(v, static_cast<std::int16_t>(decimals)); }
+  static std::string num(double v, int decimals) { return vocabulary::ReportNumber(v, static_cast<std::int16_t>(decimals)); }
 };
 
 void methodRow(const EnergyRows& w, std::uint8_t method) {
@@ -143,14 +143,14 @@ void gostRows(const EnergyRows& w, const ReportSources& s) {
 
 EnergyUnit IsoVolumeUnit(std::int32_t code) {
   static const char* const texts[] = {"[MJ/m3]", "[kJ/m3]", "[kWh/m3]", "[kCal/m3]", "[Btu/ft3]"};
-  const int decimals = dataio::EnergyDecimals(dataio::EnergyUnitRule::H, code);
+  const int decimals = vocabulary::EnergyDecimals(vocabulary::EnergyUnitRule::H, code);
   if (decimals < 0) return {};
   return {texts[code], decimals};
 }
 
 EnergyUnit GpaVolumeUnit(std::int32_t code) {
   static const char* const texts[] = {"[Btu/ft3]", "[Btu/m3]", "[MMBtu/ft3]", "[MMBtu/m3]", "[MJ/m3]"};
-  const int decimals = dataio::EnergyDecimals(dataio::EnergyUnitRule::G, code);
+  const int decimals = vocabulary::EnergyDecimals(vocabulary::EnergyUnitRule::G, code);
   if (decimals < 0) return {};
   return {texts[code - 5], decimals};
 }
@@ -182,13 +182,13 @@ void AppReportLater::Conditions(ApplicationReport& report, const ReportSources& 
     const energy::Conditions c =
         energy::ConditionsOf(Need(Need(s.application, "DAppl").EM(), "DAppl.EM"), method);
     if (energy::IsoGroup(method)) {
-      row("Reference temperature", "[K]", ReportNumber(c.refTempK, 2));
-      row("Compressibility air", "[-]", ReportNumber(c.zair, 5));
-      if (method == energy::kIso2016) row("Combustion T", "[K]", ReportNumber(c.combustionK, 2));
+      row("Reference temperature", "[K]", vocabulary::ReportNumber(c.refTempK, 2));
+      row("Compressibility air", "[-]", vocabulary::ReportNumber(c.zair, 5));
+      if (method == energy::kIso2016) row("Combustion T", "[K]", vocabulary::ReportNumber(c.combustionK, 2));
     } else {
-      row("Base pressure", "[psia]", ReportNumber(c.basePressure, 3));
-      row("Base temperarure", "[" + kDegree + "F]", ReportNumber(c.baseTemp, 1));
-      row("Reference pressure", "[psia]", ReportNumber(c.refPressure, 3));
+      row("Base pressure", "[psia]", vocabulary::ReportNumber(c.basePressure, 3));
+      row("Base temperarure", "[" + kDegree + "F]", vocabulary::ReportNumber(c.baseTemp, 1));
+      row("Reference pressure", "[psia]", vocabulary::ReportNumber(c.refPressure, 3));
     }
   }
 
@@ -198,16 +198,16 @@ void AppReportLater::Conditions(ApplicationReport& report, const ReportSources& 
   const CAnyAppSampleResults& sample = Need(s.sample, "DAppRslt");
   // Configured counts beyond the stored values read 0.
   for (std::int32_t n = 1; n <= config.MaxAnalogInputs(); ++n)
-    row("Sampling Analog #" + std::to_string(n) + " ", "", ReportNumber(sample.AnalogInputAtSampling(n - 1), 4));
+    row("Sampling Analog #" + std::to_string(n) + " ", "", vocabulary::ReportNumber(sample.AnalogInputAtSampling(n - 1), 4));
   const CStatus& status = Need(s.status, "DStatus");
-  row("Cabinet Temperature", "[" + kDegree + "C]", ReportNumber(status.CabinetTemp(), 0));
+  row("Cabinet Temperature", "[" + kDegree + "C]", vocabulary::ReportNumber(status.CabinetTemp(), 0));
   // The status holds the pressure in the configured unit.
   row("Ambient Pressure", "[" + Need(s.osprey, "IOsprey").GetPressureDim() + "]",
-      ReportNumber(status.CabinetPress(), 1));
+      vocabulary::ReportNumber(status.CabinetPress(), 1));
   for (std::int32_t n = 1; n <= config.MaxDigitalInputs(); ++n)
     row("Digital in #" + std::to_string(n) + " ", "", sample.DigitalInput(n - 1) ? "1" : "0");
   for (std::int32_t n = 1; n <= config.Max420mASignals(); ++n)
-    row("Analog out% #" + std::to_string(n) + " ", "", ReportNumber(sample.ComputedAnalogOutputs(n - 1), 2));
+    row("Analog out% #" + std::to_string(n) + " ", "", vocabulary::ReportNumber(sample.ComputedAnalogOutputs(n - 1), 2));
 
   row("", "", "");
   heading("SITE INFO");
@@ -231,4 +231,4 @@ void AppReportLater::PeakRows(ApplicationReport& report, const ReportSources& s,
     if (sample.GroupESTD(g) > 0.0f) rows.AddGroupRow(report, s, n++, g);
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
+namespace workbench::results {
 
 // The unit text and decimals of a calorific-unit code, or decimals -1 when the code has none.
 struct EnergyUnit {
@@ -29,4 +29,4 @@ class AppReportLater : public AppReportLaterSections {
   void PeakRows(ApplicationReport& report, const ReportSources& sources, const ApplicationReportFill& rows) override;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

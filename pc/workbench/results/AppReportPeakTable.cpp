@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace workbench::appPeakTable {
+namespace workbench::results::appPeakTable {
 
 namespace {
 
@@ -54,7 +54,7 @@ std::string header10(const ReportSources& s) {
   return levels ? "R.F.(lin.coef.)" : "R.F.";
 }
 
-std::string factorText(double value) { return GeneralSingleNumber(WorkbenchGeneric::ToPositiveSingle(value)); }
+std::string factorText(double value) { return vocabulary::GeneralSingleNumber(WorkbenchGeneric::ToPositiveSingle(value)); }
 
 // "10.000%  (1)": the change in percent of the reference, the alarm text and the reference. Without
 // a reference factor no percentage can be given: "-" stands in its place.
@@ -63,9 +63,9 @@ std::string changeText(float factor, float reference, const std::string& alarm) 
   if (reference > 0) {
     float d = factor - reference;
     d = d * 100.0f / reference;
-    change = ReportNumber(d, 3);
+    change = vocabulary::ReportNumber(d, 3);
   }
-  return change + "% " + alarm + " (" + GeneralSingleNumber(reference) + ")";
+  return change + "% " + alarm + " (" + vocabulary::GeneralSingleNumber(reference) + ")";
 }
 
 struct AlarmTexts {
@@ -131,14 +131,14 @@ void AddPeakRow(ReportGrid& peaks, const ReportSources& s, std::int32_t row, std
   const CAnyAppPeakResults& peak = Need(sample.Peak(index), "DAppRslt.Peak(" + std::to_string(index) + ")");
   put(1, std::to_string(peak.Channel()));
   put(2, peak.PeakName());
-  put(3, ReportNumber(peak.UnnormConc(), 6));
+  put(3, vocabulary::ReportNumber(peak.UnnormConc(), 6));
   if (peak.IsIgnoreComp() && peak.IsBridgeComp())
     put(4, "bridged comp.");
   else
-    put(4, peak.PeakIndexInNormMethod() != 0 ? ReportNumber(peak.NormConc(), 6) : "-");
-  put(5, ReportNumber(peak.Retention(), 2));
-  put(6, ReportNumber(peak.Area(), 4));
-  put(7, ReportNumber(peak.Height(), 4));
+    put(4, peak.PeakIndexInNormMethod() != 0 ? vocabulary::ReportNumber(peak.NormConc(), 6) : "-");
+  put(5, vocabulary::ReportNumber(peak.Retention(), 2));
+  put(6, vocabulary::ReportNumber(peak.Area(), 4));
+  put(7, vocabulary::ReportNumber(peak.Height(), 4));
   put(8, std::to_string(peak.PeakIndexInNormMethod()));
   put(9, std::to_string(peak.GroupNr()));
 
@@ -150,7 +150,7 @@ void AddPeakRow(ReportGrid& peaks, const ReportSources& s, std::int32_t row, std
       put(10, factorText(peak.FieldCalibFactor()) + " " + alarms.rw);
     } else {
       const float newRF = WorkbenchGeneric::ToPositiveSingle(peak.NewRF());
-      put(10, GeneralSingleNumber(newRF));
+      put(10, vocabulary::GeneralSingleNumber(newRF));
       if (showsChanges(s)) {
         put(11, changeText(newRF, WorkbenchGeneric::ToPositiveSingle(peak.CurrentRF()), alarms.last));
         put(12, changeText(newRF, WorkbenchGeneric::ToPositiveSingle(peak.InitialRF()), alarms.initial));
@@ -160,10 +160,10 @@ void AddPeakRow(ReportGrid& peaks, const ReportSources& s, std::int32_t row, std
 
   if (!weightSupported(s)) return;
   const double weight = peak.WeightPercentage();
-  put(13, weight > 0 ? ReportNumber(weight, 4) : "-");
+  put(13, weight > 0 ? vocabulary::ReportNumber(weight, 4) : "-");
   if (!showsGpm(s)) return;
   const double gpm = peak.GPM();
-  put(14, gpm > 0 ? ReportNumber(gpm, 4) : "-");
+  put(14, gpm > 0 ? vocabulary::ReportNumber(gpm, 4) : "-");
 }
 
 void AddGroupRow(ReportGrid& peaks, const ReportSources& s, std::int32_t row, std::int16_t group) {
@@ -172,8 +172,8 @@ void AddGroupRow(ReportGrid& peaks, const ReportSources& s, std::int32_t row, st
   peaks.SetText(r, 1, "");
   peaks.SetText(r, 2, "Totals Group " + std::to_string(group + 1));
   const CAnyAppSampleResults& sample = sampleOf(s);
-  peaks.SetText(r, 3, ReportNumber(sample.GroupESTD(group), 6));
-  peaks.SetText(r, 4, ReportNumber(sample.GroupNorm(group), 6));
+  peaks.SetText(r, 3, vocabulary::ReportNumber(sample.GroupESTD(group), 6));
+  peaks.SetText(r, 4, vocabulary::ReportNumber(sample.GroupNorm(group), 6));
 }
 
-}  // namespace workbench::appPeakTable
+}  // namespace workbench::results::appPeakTable

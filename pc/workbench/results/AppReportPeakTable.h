@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace appPeakTable {
 
@@ -31,4 +31,4 @@ void AddGroupRow(ReportGrid& peaks, const ReportSources& sources, std::int32_t r
 
 }  // namespace appPeakTable
 
-}  // namespace workbench
+}  // namespace workbench::results

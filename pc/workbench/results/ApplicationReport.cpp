@@ -4,7 +4,7 @@
 #include "RegAccess.h"
 #include "WindowFrame.h"
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -138,4 +138,4 @@ bool SplitterDrop(SplitterTarget target, double y, double peakGridTop, double& r
   return false;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

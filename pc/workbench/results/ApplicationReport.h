@@ -16,8 +16,11 @@
 #include <string>
 
 namespace workbench {
-
 class SettingsPort;
+}  // namespace workbench
+
+namespace workbench::results {
+
 class ApplicationReport;
 
 class ApplicationReportFiller {
@@ -133,4 +136,4 @@ AppReportLayout LayOutAppReport(const AppReportLayoutInput& in);
 enum class SplitterTarget { SampleGrid, PeakGrid, Elsewhere };
 bool SplitterDrop(SplitterTarget target, double y, double peakGridTop, double& requestedHeight);
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -117,7 +117,7 @@ QString FixedFormat(double step, int most) {
 
 }  // namespace
 
-ChromatogramChart::ChromatogramChart(ChromatogramView& view, QWidget* parent) : QChartView(parent), view_(view) {
+ChromatogramChart::ChromatogramChart(ChromatogramPresenter& view, QWidget* parent) : QChartView(parent), view_(view) {
   auto* c = new QChart;
   c->legend()->hide();
   c->setAnimationOptions(QChart::NoAnimation);

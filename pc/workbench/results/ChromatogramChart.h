@@ -1,6 +1,6 @@
 #pragma once
 // The chromatogram window's chart on Qt Charts: the nine series and four tools in their roles, drawn
-// from the window's ChromatogramView. Each redraw asks the view for its axes, gives the trace series
+// from the window's ChromatogramPresenter. Each redraw asks the view for its axes, gives the trace series
 // the visible range decimated to a minimum and maximum per pixel column in one replace(), and places
 // the cursor readout. The mouse: a left drag to the right and down zooms to its rectangle, to the
 // left undoes the zoom; a right drag scrolls; a right click (released where pressed) pops the menu.
@@ -11,7 +11,7 @@
 // axes whenever the overlays are placed. Roles: Series(n) (1 peak labels, 2 texts, 3-8 markers) and
 // Tool(n) (0 baselines, 1 chart text, 3 drops).
 #include "ChromatogramPorts.h"
-#include "ChromatogramView.h"
+#include "ChromatogramPresenter.h"
 
 #include <QChartView>
 #include <QGraphicsLineItem>
@@ -40,7 +40,7 @@ constexpr int kAnnotationTool = 10;
 class ChromatogramChart : public QChartView, public ChromatogramSurface {
  public:
   // The view is the window's; it outlives the chart.
-  explicit ChromatogramChart(ChromatogramView& view, QWidget* parent = nullptr);
+  explicit ChromatogramChart(ChromatogramPresenter& view, QWidget* parent = nullptr);
   ~ChromatogramChart() override;
 
   // A right click released where it was pressed (the window pops the chromatogram menu).
@@ -107,7 +107,7 @@ class ChromatogramChart : public QChartView, public ChromatogramSurface {
   void fillResultSeries();
   void placeResults();
 
-  ChromatogramView& view_;
+  ChromatogramPresenter& view_;
   QValueAxis* time_ = nullptr;
   QValueAxis* mv_ = nullptr;
   std::array<QAbstractSeries*, 9> series_{};

@@ -35,7 +35,7 @@ struct ChartTitle {
 
 // The chart: nine series (0 the trace; 1 and 2 labels and texts; 3 to 8 markers) and four tools
 // (0 baselines, 1 chart text, 2 the cursor readout, 3 drops), drawn from the window's
-// ChromatogramView.
+// ChromatogramPresenter.
 class ChromatogramSurface {
  public:
   virtual ~ChromatogramSurface() = default;

@@ -1,6 +1,6 @@
 #include "ChromatogramResults.h"
 
-#include "ChromatogramView.h"
+#include "ChromatogramPresenter.h"
 
 #include <cmath>
 
@@ -8,9 +8,9 @@ namespace workbench::results {
 
 namespace {
 
-bool Inside(const ChromatogramView& trace, std::int32_t x) { return x >= 0 && x < trace.Count(); }
+bool Inside(const ChromatogramPresenter& trace, std::int32_t x) { return x >= 0 && x < trace.Count(); }
 
-ChartPoint OnTrace(const ChromatogramView& trace, std::int32_t x) { return {SecondsOf(x), MilliVoltsOf(trace.Point(x))}; }
+ChartPoint OnTrace(const ChromatogramPresenter& trace, std::int32_t x) { return {SecondsOf(x), MilliVoltsOf(trace.Point(x))}; }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void ChromatogramResults::ClearMarkerLists() {
   for (auto& list : endLists_) list.clear();
 }
 
-bool ChromatogramResults::DrawBaseline(const ChromatogramView& trace, std::int32_t xStart, std::int32_t xEnd,
+bool ChromatogramResults::DrawBaseline(const ChromatogramPresenter& trace, std::int32_t xStart, std::int32_t xEnd,
                                        bool useOptionals, double& yStart, double& yEnd) {
   if (!Inside(trace, xStart) || !Inside(trace, xEnd)) return false;
   ChartLine line{{SecondsOf(xStart), 0}, {SecondsOf(xEnd), 0}};
@@ -52,13 +52,13 @@ bool ChromatogramResults::DrawBaseline(const ChromatogramView& trace, std::int32
   return true;
 }
 
-bool ChromatogramResults::DrawDrop(const ChromatogramView& trace, std::int32_t xValley, double contactRaw) {
+bool ChromatogramResults::DrawDrop(const ChromatogramPresenter& trace, std::int32_t xValley, double contactRaw) {
   if (!Inside(trace, xValley)) return false;
   drops_.push_back({OnTrace(trace, xValley), {SecondsOf(xValley), contactRaw / kRawPerMilliVolt}});
   return true;
 }
 
-bool ChromatogramResults::AddPeakLabel(const ChromatogramView& trace, bool clear, std::int32_t xTop) {
+bool ChromatogramResults::AddPeakLabel(const ChromatogramPresenter& trace, bool clear, std::int32_t xTop) {
   if (clear) labels_.clear();
   if (!Inside(trace, xTop)) return false;
   const ChartPoint top = OnTrace(trace, xTop);
@@ -69,7 +69,7 @@ bool ChromatogramResults::AddPeakLabel(const ChromatogramView& trace, bool clear
   return true;
 }
 
-bool ChromatogramResults::DrawMarkers(const ChromatogramView& trace, std::int32_t xStart, std::int32_t xEnd,
+bool ChromatogramResults::DrawMarkers(const ChromatogramPresenter& trace, std::int32_t xStart, std::int32_t xEnd,
                                       std::int32_t color, int set) {
   if (set < kPeakMarkers || set > kBaselineMarkers) return false;
   if (!Inside(trace, xStart) || !Inside(trace, xEnd) || xEnd < xStart) return false;
@@ -85,7 +85,7 @@ bool ChromatogramResults::DrawMarkers(const ChromatogramView& trace, std::int32_
   return true;
 }
 
-bool ChromatogramResults::DrawWindowMarkers(const ChromatogramView& trace, std::int32_t xStart, std::int32_t xEnd,
+bool ChromatogramResults::DrawWindowMarkers(const ChromatogramPresenter& trace, std::int32_t xStart, std::int32_t xEnd,
                                             std::int32_t color) {
   const std::int32_t last = trace.Count() - 1;
   if (xStart < 0) xStart = 0;
@@ -106,13 +106,13 @@ void ChromatogramResults::SetChartText(int x, int y, const std::string& text, st
   text_ = {true, x, y, text, color};
 }
 
-void ChromatogramResults::Place(const ChromatogramView& view) {
+void ChromatogramResults::Place(const ChromatogramPresenter& view) {
   placeMarkers(view, kBaselineMarkers);
   placeMarkers(view, kPeakMarkers);
   placeWindowMarkers(view);
 }
 
-void ChromatogramResults::placeMarkers(const ChromatogramView& view, int set) {
+void ChromatogramResults::placeMarkers(const ChromatogramPresenter& view, int set) {
   const double offset = view.PixelsToYValue(set == kPeakMarkers ? 5 : 10);
   MarkerPair& pair = markers_[static_cast<std::size_t>(set - 1)];
   const auto place = [&](std::vector<ChartPoint>& points, double sign) {
@@ -127,7 +127,7 @@ void ChromatogramResults::placeMarkers(const ChromatogramView& view, int set) {
   place(pair.end, +1);
 }
 
-void ChromatogramResults::placeWindowMarkers(const ChromatogramView& view) {
+void ChromatogramResults::placeWindowMarkers(const ChromatogramPresenter& view) {
   const double dx = view.PixelsToXValue(3);
   const double d1 = view.PixelsToYValue(3);
   const double d2 = view.PixelsToYValue(9);

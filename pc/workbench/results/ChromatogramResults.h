@@ -12,7 +12,7 @@
 
 namespace workbench::results {
 
-class ChromatogramView;
+class ChromatogramPresenter;
 
 // Colours as the workbench passes them (0x00BBGGRR).
 constexpr std::int32_t kBgrBlue = 0xFF0000;
@@ -70,28 +70,28 @@ class ChromatogramResults {
   // Ends in 0 .. n - 1 in either order. With optionals the ends are those raw values; without, they
   // lie on the trace and their values are written back in mV (the chart's values). False when not
   // drawn.
-  bool DrawBaseline(const ChromatogramView& trace, std::int32_t xStart, std::int32_t xEnd, bool useOptionals,
+  bool DrawBaseline(const ChromatogramPresenter& trace, std::int32_t xStart, std::int32_t xEnd, bool useOptionals,
                     double& yStart, double& yEnd);
   // Drops: the colour is taken even when the line is not drawn.
   void DropColor(std::int32_t color) { dropColor_ = color; }
   // A vertical line at the valley from the trace to the contact value (raw). False when not drawn.
-  bool DrawDrop(const ChromatogramView& trace, std::int32_t xValley, double contactRaw);
+  bool DrawDrop(const ChromatogramPresenter& trace, std::int32_t xValley, double contactRaw);
 
   // One label point at the peak top, appended in peak order; clear starts again from peak 1. A
   // second label at the same point is not added. False when not added.
-  bool AddPeakLabel(const ChromatogramView& trace, bool clear, std::int32_t xTop);
+  bool AddPeakLabel(const ChromatogramPresenter& trace, bool clear, std::int32_t xTop);
 
   // The common marker drawing: `set` 1 to 3, ends in 0 .. n - 1 with end not below start; a negative
   // colour is red. Window markers (set 2) also keep their exact ends in the lists.
-  bool DrawMarkers(const ChromatogramView& trace, std::int32_t xStart, std::int32_t xEnd, std::int32_t color, int set);
+  bool DrawMarkers(const ChromatogramPresenter& trace, std::int32_t xStart, std::int32_t xEnd, std::int32_t color, int set);
   // A peak window reaching past the chromatogram is cut to it.
-  bool DrawWindowMarkers(const ChromatogramView& trace, std::int32_t xStart, std::int32_t xEnd, std::int32_t color);
+  bool DrawWindowMarkers(const ChromatogramPresenter& trace, std::int32_t xStart, std::int32_t xEnd, std::int32_t color);
 
   void SetChartText(int x, int y, const std::string& text, std::int32_t color);
 
   // Before every redraw: baseline markers 10 px and peak markers 5 px below (start) and above (end)
   // the trace, then window markers 3 px outside the window and 3 and 9 px above the plot's bottom.
-  void Place(const ChromatogramView& view);
+  void Place(const ChromatogramPresenter& view);
 
   const std::vector<ChartLine>& Baselines() const { return baselines_; }
   std::int32_t BaselineColor() const { return baselineColor_; }
@@ -107,8 +107,8 @@ class ChromatogramResults {
 
  private:
   void storeWindowMarkers(int set, ChartPoint start, ChartPoint end);
-  void placeMarkers(const ChromatogramView& view, int set);
-  void placeWindowMarkers(const ChromatogramView& view);
+  void placeMarkers(const ChromatogramPresenter& view, int set);
+  void placeWindowMarkers(const ChromatogramPresenter& view);
 
   std::vector<ChartLine> baselines_;
   std::int32_t baselineColor_ = kBgrBlue;

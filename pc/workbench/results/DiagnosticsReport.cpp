@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace fs = std::filesystem;
 
@@ -122,4 +122,4 @@ DiagnosticLayout LayOutDiagnostics(double width, double height, double captionHe
   return l;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::results {
 
 // Splits bytes into list entries: one per line, at most 200 characters (a longer line goes on in
 // the next entry), TAB and CR turned into blanks, NULs dropped, blanks at both ends removed. Bytes
@@ -63,4 +63,4 @@ using ListHeightFn = double (*)(double requested);
 DiagnosticLayout LayOutDiagnostics(double width, double height, double captionHeight,
                                    ListHeightFn listHeight = nullptr);
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace workbench::energy {
+namespace workbench::results::energy {
 
 enum Method : std::int16_t {
   kNone = 0,
@@ -46,4 +46,4 @@ inline Conditions ConditionsOf(const CAAEnergyMeasurement& set, std::int32_t res
           set.SaturatedWaterConstant(), set.BasePressure(), set.BaseTemp(), set.RefPressure()};
 }
 
-}  // namespace workbench::energy
+}  // namespace workbench::results::energy

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -122,43 +122,43 @@ void IntegrationReport::setPeakResultRow(std::int16_t n, std::int32_t ch, std::i
   put(1, std::to_string(ch));
   put(2, std::to_string(peak.PeakID()));
   put(3, Generic::StripNulls(peak.PeakName()));
-  put(4, ReportNumber(peak.ESTD(), 6));
-  put(5, ReportNumber(peak.Ret(), 2));
-  put(6, ReportNumber(peak.PeakRRT(), 4));
-  put(7, ReportNumber(peak.Area(), 4));
-  put(8, ReportNumber(peak.Height(), 4));
-  put(9, ReportNumber(peak.Width(), 4));
-  put(10, SeparationCodeText(peak.SeparationCode()));
+  put(4, vocabulary::ReportNumber(peak.ESTD(), 6));
+  put(5, vocabulary::ReportNumber(peak.Ret(), 2));
+  put(6, vocabulary::ReportNumber(peak.PeakRRT(), 4));
+  put(7, vocabulary::ReportNumber(peak.Area(), 4));
+  put(8, vocabulary::ReportNumber(peak.Height(), 4));
+  put(9, vocabulary::ReportNumber(peak.Width(), 4));
+  put(10, vocabulary::SeparationCodeText(peak.SeparationCode()));
   put(11, std::to_string(peak.Verification()));
-  put(12, ReportNumber(peak.PeakStartTime(), 2));
-  put(13, ReportNumber(peak.PeakEndTime(), 2));
-  put(14, ReportNumber(peak.Assymetry(), 4));
+  put(12, vocabulary::ReportNumber(peak.PeakStartTime(), 2));
+  put(13, vocabulary::ReportNumber(peak.PeakEndTime(), 2));
+  put(14, vocabulary::ReportNumber(peak.Assymetry(), 4));
   const bool calibration = Need(sources_.sample, "DAppRslt").RunType() == 1;
   switch (rfForm()) {
     case RfForm::Rw:
-      put(16, ReportNumber(peak.RwFactor(), 5));
-      put(17, AlarmText(peak.RwAlarm()));
+      put(16, vocabulary::ReportNumber(peak.RwFactor(), 5));
+      put(17, vocabulary::AlarmText(peak.RwAlarm()));
       break;
     case RfForm::MeanRF:
-      put(15, ScientificNumber(peak.NewRF()));
-      put(16, AlarmText(peak.CurrentRFAlarm()));
+      put(15, vocabulary::ScientificNumber(peak.NewRF()));
+      put(16, vocabulary::AlarmText(peak.CurrentRFAlarm()));
       break;
     case RfForm::RF:
-      put(15, ScientificNumber(calibration ? peak.NewRF() : peak.UsedRF()));
-      put(16, AlarmText(peak.InitialRFAlarm()));
-      put(17, AlarmText(peak.CurrentRFAlarm()));
+      put(15, vocabulary::ScientificNumber(calibration ? peak.NewRF() : peak.UsedRF()));
+      put(16, vocabulary::AlarmText(peak.InitialRFAlarm()));
+      put(17, vocabulary::AlarmText(peak.CurrentRFAlarm()));
       break;
   }
   if (lastColumn_ != kResearchLastColumn) return;
-  put(18, ReportNumber(peak.RetWindowLeft(), 2));
-  put(19, ReportNumber(peak.RetWindowRight(), 2));
-  put(20, ReportNumber(peak.RetWindowShift(), 2));
+  put(18, vocabulary::ReportNumber(peak.RetWindowLeft(), 2));
+  put(19, vocabulary::ReportNumber(peak.RetWindowRight(), 2));
+  put(20, vocabulary::ReportNumber(peak.RetWindowShift(), 2));
   put(21, "|");
   if (i > channel.BaselinesDetected()) return;
-  put(22, ReportNumber(peak.BaselineStartTime(), 2));
-  put(23, ReportNumber(peak.BaselineEndTime(), 2));
-  put(24, ReportNumber(peak.BaselineStartValue(), 4));
-  put(25, ReportNumber(peak.BaselineEndValue(), 4));
+  put(22, vocabulary::ReportNumber(peak.BaselineStartTime(), 2));
+  put(23, vocabulary::ReportNumber(peak.BaselineEndTime(), 2));
+  put(24, vocabulary::ReportNumber(peak.BaselineStartValue(), 4));
+  put(25, vocabulary::ReportNumber(peak.BaselineEndValue(), 4));
   put(26, baselineText(peak.BaselineType()));
   put(27, std::to_string(peak.BaselineIndex()));
   put(28, std::to_string(peak.BaselineMotherIndex()));
@@ -171,10 +171,10 @@ void IntegrationReport::setPeakWindowRow(std::int16_t k, std::int32_t ch, std::i
   while (grid_.Rows() - 1 <= k) grid_.AddRow();
   grid_.SetText(k, 29, "|");
   grid_.SetText(k, 30, std::to_string(ch));
-  grid_.SetText(k, 31, ReportNumber(row.WindowLeft(), 2));
-  grid_.SetText(k, 32, ReportNumber(row.WindowRight(), 2));
+  grid_.SetText(k, 31, vocabulary::ReportNumber(row.WindowLeft(), 2));
+  grid_.SetText(k, 32, vocabulary::ReportNumber(row.WindowRight(), 2));
 }
 
 std::string IntegrationReport::CopyText() const { return grid_.TabText(0, grid_.Rows() - 2); }
 
-}  // namespace workbench
+}  // namespace workbench::results

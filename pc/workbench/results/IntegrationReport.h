@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
+namespace workbench::results {
 
 class IntegrationReport {
  public:
@@ -42,4 +42,4 @@ class IntegrationReport {
   ReportGrid grid_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

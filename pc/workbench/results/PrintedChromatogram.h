@@ -4,7 +4,7 @@
 // beside its window interface; a window that does not is printed with its header only.
 #include <vector>
 
-namespace workbench {
+namespace workbench::results {
 
 struct ChromatogramPoint {
   double time;
@@ -25,4 +25,4 @@ class ChromatogramPrintSource {
   virtual PrintedChromatogram PrintedTrace() const = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -1,6 +1,6 @@
 #include "ReportCommands.h"
 
-namespace workbench {
+namespace workbench::results {
 
 bool RunReportCommand(const std::string& control, ChildWindows& windows) {
   FormKind kind;
@@ -17,4 +17,4 @@ bool RunReportCommand(const std::string& control, ChildWindows& windows) {
   return true;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace workbench {
+namespace workbench::results {
 
 // False for any other entry.
 bool RunReportCommand(const std::string& control, ChildWindows& windows);
 
-}  // namespace workbench
+}  // namespace workbench::results

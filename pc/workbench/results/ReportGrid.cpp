@@ -1,6 +1,6 @@
 #include "ReportGrid.h"
 
-namespace workbench {
+namespace workbench::results {
 
 void ReportGrid::Clear(int rows, int columns) {
   columns_ = columns < 0 ? 0 : columns;
@@ -89,4 +89,4 @@ SplitGrids LayOutSplitGrids(const SplitGridsInput& in) {
   return out;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

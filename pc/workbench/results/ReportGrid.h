@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace workbench {
+namespace workbench::results {
 
 enum class CellColour : std::uint8_t { Default, ButtonText, Blue, DarkGreen };
 enum class CellAlign : std::uint8_t { Left, Centre };
@@ -113,4 +113,4 @@ SplitGridsInput SplitGridsOf(const LayoutInput& in, bool requestFits, double col
   return split;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -57,4 +57,4 @@ QVariant ReportGridModel::headerData(int section, Qt::Orientation orientation, i
   return {};
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -6,7 +6,7 @@
 
 #include <QAbstractTableModel>
 
-namespace workbench {
+namespace workbench::results {
 
 class ReportGridModel : public QAbstractTableModel {
  public:
@@ -37,4 +37,4 @@ class ReportGridModel : public QAbstractTableModel {
   const ReportGrid& grid_;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

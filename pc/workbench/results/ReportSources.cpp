@@ -2,7 +2,7 @@
 
 #include "IInstrument.h"
 
-namespace workbench {
+namespace workbench::results {
 
 ReportSources ReportSourcesOf(const IInstrument& root) {
   return {root.DPEKRrslt(),     root.DAppRslt(),      root.DMethPkTable(), root.DAppl(),
@@ -11,4 +11,4 @@ ReportSources ReportSourcesOf(const IInstrument& root) {
           root.IOsprey()};
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -23,7 +23,7 @@ class ICompatibility;
 class IInstrument;
 class IOsprey;
 
-namespace workbench {
+namespace workbench::results {
 
 struct ReportSources {
   ComRef<CPEKRResults> pekr;               // IInstrument.DPEKRrslt
@@ -60,4 +60,4 @@ T& Need(const ComRef<T>& object, const std::string& what) {
   return *object;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -1,21 +1,21 @@
 #include "ReportWindowFactory.h"
 
-#include "DiagReportWindow.h"
+#include "DiagReportEditor.h"
 #include "DocumentPaths.h"
 #include "Generic.h"
 #include "IInstrument.h"
 #include "KeldaData.h"
 #include "QtWindowFrames.h"
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include <QMdiSubWindow>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
 // The window's widget becomes the sub-window's contents, placed at its design position and size.
-void attach(ReportWindowBase& window, MainWindow& main, WindowRegistry& registry, const WindowKind& row, double left,
+void attach(ReportEditorBase& window, MainWindow& main, WindowRegistry& registry, const WindowKind& row, double left,
             double top) {
   auto frame = std::make_unique<MdiWindowFrame>(main, QString::fromLatin1(row.form), QObject::tr(row.caption));
   QMdiSubWindow* sub = frame->subWindow();
@@ -47,13 +47,13 @@ WindowTable ReportWindowKinds(ReportWindowParts parts, WindowRegistry& registry)
       {FormKind::IntegrationReport, "frmPEKRReport", "Integration Report", 8640, 4515,
        [p, r](const WindowKind& row) -> std::shared_ptr<EditorWindow> {
          const bool research = p->root.DAppStatus()->RunMode() == armResearch;
-         auto window = std::make_shared<IntegrationReportWindow>(ReportSourcesOf(p->root), research, p->errorList);
+         auto window = std::make_shared<IntegrationReportEditor>(ReportSourcesOf(p->root), research, p->errorList);
          attach(*window, p->main, *r, row, 60, 345);
          return window;
        }},
       {FormKind::AnyAppReport, "frmAnyAppReport", "Application Report", 8820, 7350,
        [p, r](const WindowKind& row) -> std::shared_ptr<EditorWindow> {
-         auto window = std::make_shared<ApplicationReportWindow>(p->settings, ReportSourcesOf(p->root), p->filler,
+         auto window = std::make_shared<ApplicationReportEditor>(p->settings, ReportSourcesOf(p->root), p->filler,
                                                                  p->errorList);
          attach(*window, p->main, *r, row, 0, 0);
          // Larger than the design size where the filled report needs it (a larger font, long labels);
@@ -65,7 +65,7 @@ WindowTable ReportWindowKinds(ReportWindowParts parts, WindowRegistry& registry)
       {FormKind::DiagReport, "frmDiagReport", "Diagnostic Report", 6300, 6210,
        [p, r](const WindowKind& row) -> std::shared_ptr<EditorWindow> {
          IInstrument& root = p->root;
-         auto window = std::make_shared<DiagReportWindow>([&root] {
+         auto window = std::make_shared<DiagReportEditor>([&root] {
            return Generic::StripNulls(root.IKeldaData()->DKeldaDFilePaths()->ExportFilePath());
          });
          attach(*window, p->main, *r, row, 60, 450);
@@ -75,7 +75,7 @@ WindowTable ReportWindowKinds(ReportWindowParts parts, WindowRegistry& registry)
   if (p->names)
     kinds.push_back({FormKind::StreamReport, "frmStreamReport", "Stream Specific Application Report", 6765, 4515,
                      [p, r](const WindowKind& row) -> std::shared_ptr<EditorWindow> {
-                       auto window = std::make_shared<StreamReportWindow>(ReportSourcesOf(p->root), *p->names,
+                       auto window = std::make_shared<StreamReportEditor>(ReportSourcesOf(p->root), *p->names,
                                                                           p->errorList);
                        attach(*window, p->main, *r, row, 60, 345);
                        return window;
@@ -83,4 +83,4 @@ WindowTable ReportWindowKinds(ReportWindowParts parts, WindowRegistry& registry)
   return kinds;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -9,11 +9,16 @@
 
 class IInstrument;
 
-namespace workbench {
-
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
+}  // namespace workbench::vocabulary
+
+namespace workbench {
 class MainWindow;
 class SettingsPort;
+}  // namespace workbench
+
+namespace workbench::results {
 
 struct ReportWindowParts {
   MainWindow& main;
@@ -21,10 +26,10 @@ struct ReportWindowParts {
   SettingsPort& settings;
   ApplicationReportFiller* filler;  // the application report's rows; none leaves it empty
   ErrorListPort errorList;
-  const ComboBoxTypeLib* names = nullptr;  // the stream report's alarm item names; none: no stream report
+  const vocabulary::ComboBoxTypeLib* names = nullptr;  // the stream report's alarm item names; none: no stream report
 };
 
 // The report kinds; the windows close through `registry` and pass a right press on a grid to it.
 WindowTable ReportWindowKinds(ReportWindowParts parts, WindowRegistry& registry);
 
-}  // namespace workbench
+}  // namespace workbench::results

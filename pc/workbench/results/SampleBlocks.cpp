@@ -1,6 +1,6 @@
 #include "SampleBlocks.h"
 
-namespace workbench {
+namespace workbench::results {
 
 void SampleBlocks::Write(ReportGrid& grid, std::int16_t block, bool heading, const Texts& texts) {
   if (block < 0 || block > 2) return;
@@ -25,4 +25,4 @@ void SampleBlocks::Write(ReportGrid& grid, std::int16_t block, bool heading, con
   put(c.value3, texts.value3, CellColour::Blue);
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
+namespace workbench::results {
 
 class SampleBlocks {
  public:
@@ -36,4 +36,4 @@ class SampleBlocks {
   std::array<std::int16_t, 3> counters_{{0, 0, 0}};
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

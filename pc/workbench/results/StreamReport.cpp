@@ -10,7 +10,7 @@
 #include "ReportNumbers.h"
 #include "SampleResults.h"
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr std::int16_t kSample = 0, kEnergy = 1, kConditions = 2;
 constexpr std::int32_t kParameterTypeNames = 1, kParameterNames = 3;
 
 
-std::string num(double value, int decimals) { return ReportNumber(value, static_cast<std::int16_t>(decimals)); }
+std::string num(double value, int decimals) { return vocabulary::ReportNumber(value, static_cast<std::int16_t>(decimals)); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ StreamUnitCode SplitStreamUnitCode(std::int32_t code) {
   return {iso, (code - iso * 256) / 16, code % 16};
 }
 
-StreamReport::StreamReport(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList)
+StreamReport::StreamReport(ReportSources sources, const vocabulary::ComboBoxTypeLib& names, ErrorListPort errorList)
     : sources_(std::move(sources)), names_(names), errorList_(std::move(errorList)), blocks_(kBlocks) {}
 
 void StreamReport::AddSampleRow(const std::string& label, const std::string& value, const std::string& unit,
@@ -215,4 +215,4 @@ void StreamReport::addPeakRow(std::int16_t number, std::int32_t index) {
     grid.SetText(row, 4, "-");
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

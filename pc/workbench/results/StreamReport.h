@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
-
+namespace workbench::vocabulary {
 class ComboBoxTypeLib;
+}  // namespace workbench::vocabulary
+
+namespace workbench::results {
 
 // The stream's packed unit code split into its three parts.
 struct StreamUnitCode {
@@ -22,7 +24,7 @@ StreamUnitCode SplitStreamUnitCode(std::int32_t code);
 
 class StreamReport {
  public:
-  StreamReport(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
+  StreamReport(ReportSources sources, const vocabulary::ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
 
   StreamReportGrids& Grids() { return grids_; }
   const ReportGrid& SampleGrid() const { return grids_.Sample(); }
@@ -44,11 +46,11 @@ class StreamReport {
   void addPeakRow(std::int16_t number, std::int32_t index);
 
   ReportSources sources_;
-  const ComboBoxTypeLib& names_;
+  const vocabulary::ComboBoxTypeLib& names_;
   ErrorListPort errorList_;
   StreamReportGrids grids_;
   SampleBlocks blocks_;
   bool peaksVisible_ = true;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

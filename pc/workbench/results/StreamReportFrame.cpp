@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace workbench {
+namespace workbench::results {
 
 const double StreamReportGrids::kSampleWidths[kSampleColumns] = {1800, 2700, 2800, 2000, 2000,
                                                                  2000, 2000, 1800, 1000, 1000};
@@ -51,4 +51,4 @@ StreamLayout LayOutStreamReport(const StreamLayoutInput& in) {
   return out;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

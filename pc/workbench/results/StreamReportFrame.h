@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace workbench {
+namespace workbench::results {
 
 class StreamReportGrids {
  public:
@@ -47,4 +47,4 @@ struct StreamLayout {
 
 StreamLayout LayOutStreamReport(const StreamLayoutInput& in);
 
-}  // namespace workbench
+}  // namespace workbench::results

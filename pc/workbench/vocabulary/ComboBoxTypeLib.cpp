@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace workbench {
+namespace workbench::vocabulary {
 
 namespace {
 
@@ -534,8 +534,8 @@ std::string ComboBoxTypeLib::GetModbusColumnName(std::int32_t selector, std::int
   }
   // The window's catalogue names the register, as the window shows it.
   const std::uint8_t type = reg->ParamDataType();
-  if (type > modbus::kFixedValue) return "";
-  return modbus::RegisterParameterName(code, type, modbus::FirmwareGatesOf(instrument_)).value_or("");
+  if (type > kFixedValue) return "";
+  return RegisterParameterName(code, type, FirmwareGatesOf(instrument_)).value_or("");
 }
 
-}  // namespace workbench
+}  // namespace workbench::vocabulary

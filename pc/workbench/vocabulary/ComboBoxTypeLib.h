@@ -10,7 +10,7 @@
 
 class IInstrument;
 
-namespace workbench {
+namespace workbench::vocabulary {
 
 // The workbench's one I/O point lookup (module IOposition), for the printouts and the alarm, timed
 // relay and digital input windows: the index (0-79) of the nIO-th point of kind nTypeIO (0 stream
@@ -101,4 +101,4 @@ class ComboBoxTypeLib {
 // a code that names no port (2 among them).
 const char* ModbusPortNumber(std::int32_t code);
 
-}  // namespace workbench
+}  // namespace workbench::vocabulary

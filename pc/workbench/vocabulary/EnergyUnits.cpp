@@ -1,6 +1,6 @@
 #include "EnergyUnits.h"
 
-namespace workbench::dataio {
+namespace workbench::vocabulary {
 
 int EnergyDecimals(EnergyUnitRule rule, std::int32_t code) {
   switch (rule) {
@@ -27,4 +27,4 @@ EnergyFamily EnergyFamilyOf(std::int32_t methodMode) {
   return EnergyFamily::None;
 }
 
-}  // namespace workbench::dataio
+}  // namespace workbench::vocabulary

@@ -3,7 +3,7 @@
 // shared by the results export, the report window and the report printout.
 #include <cstdint>
 
-namespace workbench::dataio {
+namespace workbench::vocabulary {
 
 // The four rules: G (GPA and ASTM volume values, codes 5-9), W (ISO Wobbe indices), H (ISO volume
 // values) and M (ISO mass and molar values), the last three over codes 0-4.
@@ -17,4 +17,4 @@ int EnergyDecimals(EnergyUnitRule rule, std::int32_t unitsCode);
 enum class EnergyFamily { None, ISO, GPA };
 EnergyFamily EnergyFamilyOf(std::int32_t methodMode);
 
-}  // namespace workbench::dataio
+}  // namespace workbench::vocabulary

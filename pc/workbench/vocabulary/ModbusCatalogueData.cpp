@@ -3,7 +3,7 @@
 // entries that name a parameter the list does not offer.
 #include "ModbusParameters.h"
 
-namespace workbench::modbus::detail {
+namespace workbench::vocabulary::detail {
 
 using W = CatalogueWhen;
 
@@ -475,4 +475,4 @@ const char* const kUnlisted[] = {
 };
 const std::size_t kUnlistedSize = sizeof(kUnlisted) / sizeof(kUnlisted[0]);
 
-}  // namespace workbench::modbus::detail
+}  // namespace workbench::vocabulary::detail

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-namespace workbench::modbus {
+namespace workbench::vocabulary {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::optional<std::string> RegisterParameterName(std::int32_t paramId, std::uint
   return std::nullopt;
 }
 
-}  // namespace workbench::modbus
+}  // namespace workbench::vocabulary

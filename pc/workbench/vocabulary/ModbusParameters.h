@@ -10,7 +10,7 @@
 
 class IInstrument;
 
-namespace workbench::modbus {
+namespace workbench::vocabulary {
 
 // What the instrument's main-processor firmware supports, asked when the catalogue is built.
 struct FirmwareGates {
@@ -54,4 +54,4 @@ extern const char* const kUnlisted[];
 extern const std::size_t kUnlistedSize;
 }  // namespace detail
 
-}  // namespace workbench::modbus
+}  // namespace workbench::vocabulary

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace workbench::dataio {
+namespace workbench::vocabulary {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string GeneralNumber(double value, bool single, const NumberStyle& style, b
   return text;
 }
 
-}  // namespace workbench::dataio
+}  // namespace workbench::vocabulary

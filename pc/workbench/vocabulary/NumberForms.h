@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench::dataio {
+namespace workbench::vocabulary {
 
 // The user's number format as the forms need it.
 struct NumberStyle {
@@ -32,4 +32,4 @@ std::string Formatted(double value, int decimals, const NumberStyle& style);
 // below 1 stays fixed only while its decimals number at most the digits.
 std::string GeneralNumber(double value, bool single, const NumberStyle& style, bool decimalsWithinDigits = false);
 
-}  // namespace workbench::dataio
+}  // namespace workbench::vocabulary

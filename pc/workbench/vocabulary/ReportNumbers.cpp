@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace workbench {
+namespace workbench::vocabulary {
 
 std::string ReportNumber(double value, std::int16_t decimals) {
   if (!std::isfinite(value)) return "";
@@ -17,7 +17,7 @@ std::string ReportNumber(double value, std::int16_t decimals) {
 }
 
 std::string GeneralSingleNumber(float value) {
-  return dataio::GeneralNumber(value, true, dataio::UserNumberStyle());
+  return GeneralNumber(value, true, UserNumberStyle());
 }
 
 std::string ScientificNumber(double value) {
@@ -41,4 +41,4 @@ std::string SeparationCodeText(std::int16_t code) {
   return code >= 0 && code <= 3 ? kCodes[code] : "";
 }
 
-}  // namespace workbench
+}  // namespace workbench::vocabulary

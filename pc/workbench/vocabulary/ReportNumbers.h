@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace workbench {
+namespace workbench::vocabulary {
 
 // At least one integer digit, exactly `decimals` decimals, no group separators ("#0.0000").
 std::string ReportNumber(double value, std::int16_t decimals);
@@ -19,4 +19,4 @@ std::string SeparationCodeText(std::int16_t code);
 // An alarm flag: "Alarm" or empty.
 inline std::string AlarmText(bool alarm) { return alarm ? "Alarm" : ""; }
 
-}  // namespace workbench
+}  // namespace workbench::vocabulary

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-namespace workbench::dataio {
+namespace workbench::vocabulary {
 
 NumberStyle UserNumberStyle() {
   NumberStyle style;
@@ -10,4 +10,4 @@ NumberStyle UserNumberStyle() {
   return style;
 }
 
-}  // namespace workbench::dataio
+}  // namespace workbench::vocabulary

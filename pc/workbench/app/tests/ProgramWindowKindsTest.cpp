@@ -5,7 +5,7 @@
 #include "ProgramWindowKinds.h"
 
 #include "CalibChangeList.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "LinkChromatogram.h"
@@ -81,15 +81,15 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        "Instrument Status", 318},
       {FormKind::InstMethod, Made::ByRow, "workbench::method::InstrumentSetupEditor", "frmMethod", "Instrument Setup",
        163},
-      {FormKind::InstChanChrom1, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
+      {FormKind::InstChanChrom1, Made::AsChannelWindow, "workbench::results::MdiChromatogramEditor", "frmChannelData",
        "Channel 1: ", 156},
-      {FormKind::InstChanChrom2, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
+      {FormKind::InstChanChrom2, Made::AsChannelWindow, "workbench::results::MdiChromatogramEditor", "frmChannelData",
        "Channel 2: ", 156},
-      {FormKind::InstChanChrom3, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
+      {FormKind::InstChanChrom3, Made::AsChannelWindow, "workbench::results::MdiChromatogramEditor", "frmChannelData",
        "Channel 3: ", 156},
-      {FormKind::InstChanChrom4, Made::AsChannelWindow, "workbench::results::MdiChromatogramWindow", "frmChannelData",
+      {FormKind::InstChanChrom4, Made::AsChannelWindow, "workbench::results::MdiChromatogramEditor", "frmChannelData",
        "Channel 4: ", 156},
-      {FormKind::IntegrationReport, Made::ByRow, "workbench::IntegrationReportWindow", "frmPEKRReport",
+      {FormKind::IntegrationReport, Made::ByRow, "workbench::results::IntegrationReportEditor", "frmPEKRReport",
        "Integration Report", 330},
       {FormKind::Sequence, Made::ByRow, "workbench::automation::QtSequenceEditor", "frmSequence", "Sequence", 243},
       {FormKind::IntEvents, Made::ByRow, "workbench::method::MethodTableEditor", "frmIntegEvents",
@@ -111,8 +111,8 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
       {FormKind::DateTime, Made::ByRow, "workbench::control::ClockEditor", "frmDateTime", "Date and Time settings",
        310},
       {FormKind::SiteInfo, Made::ByRow, "workbench::automation::SiteInfoEditor", "frmSiteInfo", "Site Info", 249},
-      {FormKind::Reprocess, Made::ByRow, "workbench::dataio::ReprocessWindow", "frmReprocess", "Setup Reprocess List", 311},
-      {FormKind::AnyAppReport, Made::ByRow, "workbench::ApplicationReportWindow", "frmAnyAppReport",
+      {FormKind::Reprocess, Made::ByRow, "workbench::dataio::ReprocessEditor", "frmReprocess", "Setup Reprocess List", 311},
+      {FormKind::AnyAppReport, Made::ByRow, "workbench::results::ApplicationReportEditor", "frmAnyAppReport",
        "Application Report", 538},
       {FormKind::TimedRelays, Made::ByRow, "workbench::appsettings::IoEditor", "frmAppTimedRelays", "Timed Relays", 238},
       {FormKind::AppAnIn, Made::ByRow, "workbench::appsettings::IoEditor", "frmAppAnIn", "Analog Inputs", 239},
@@ -121,7 +121,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
        "Method Properties", 227},
       {FormKind::UpdateCalLevel, Made::ByRow, "workbench::method::MethodTableEditor", "frmUpdateCalLevel",
        "Calibration Amounts : Channel 1", 203},
-      {FormKind::DiagReport, Made::ByRow, "workbench::DiagReportWindow", "frmDiagReport", "Diagnostic Report", 333},
+      {FormKind::DiagReport, Made::ByRow, "workbench::results::DiagReportEditor", "frmDiagReport", "Diagnostic Report", 333},
       // The chromatogram information dialog, shown by a double click on a chart.
       {FormKind::ChromHeader, Made::Outside, "", "", "", 0},
       // The information window: its own timer closes it.
@@ -130,7 +130,7 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
       {FormKind::IOService, Made::Outside, "", "", "", 0},
       // The I/O test dialog takes the Service menu's caption as it is run.
       {FormKind::IOTest, Made::ByRowAsDialog, "workbench::control::IoTestEditor", "dlgIOTest", "", 325},
-      {FormKind::StreamReport, Made::ByRow, "workbench::StreamReportWindow", "frmStreamReport",
+      {FormKind::StreamReport, Made::ByRow, "workbench::results::StreamReportEditor", "frmStreamReport",
        "Stream Specific Application Report", 332},
       {FormKind::AutoUSB, Made::ByRow, "workbench::automation::ExportServiceEditor", "frmUSB", "USB Mass Storage",
        550},

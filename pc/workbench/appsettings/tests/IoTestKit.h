@@ -31,7 +31,7 @@ struct Layout {
 struct Instrument {
   ComRef<IInstrument> root = createObject<IInstrument>();
   CAppStatusGUI gui;
-  workbench::InstrumentIOPoints io{*root};
+  workbench::vocabulary::InstrumentIOPoints io{*root};
 
   ComRef<CAnyApp> app() const { return root->DAppl(); }
   ComRef<CConfig> config() const { return root->DConfig(); }

@@ -264,7 +264,7 @@ TEST_F(ExportForm, FtpNewDefaultsThenFillShowTheOldPortWithEmptiedTexts) {
   ftp()->TCPPort(2121);
   ftp()->FTPServer("1.2.3.4");
   ftp()->SendLogFile(true);
-  FTPWizard::SetDefaultFTPService(*ftp());
+  workbench::FTPWizard::SetDefaultFTPService(*ftp());
   const auto w = open(ExportKind::FTP);
   const auto& c = w->Controls();
   EXPECT_FALSE(c.serviceEnabled);
@@ -347,7 +347,7 @@ TEST_F(ExportForm, UsbNewDefaultsThenFill) {
   usb()->SendChromFile(true);
   usb()->FileNameFormat(1);
   usb()->MaxFiles(3);
-  USBWizard::SetDefaultUSBService(*usb());
+  workbench::USBWizard::SetDefaultUSBService(*usb());
   const auto w = open(ExportKind::USB);
   const auto& c = w->Controls();
   EXPECT_FALSE(c.serviceEnabled);

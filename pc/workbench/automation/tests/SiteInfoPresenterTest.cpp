@@ -96,7 +96,7 @@ TEST_F(SiteInfo, WithoutAnAddressableSelectorTheGridIsNeitherFilledNorWritten) {
     EXPECT_EQ(site()->CustomerID(), "written");
     EXPECT_EQ(site()->StreamTAG(0), "kept");
   }
-  SiteInfoWizard::SetDefaultSiteInfo(*site(), 3);
+  workbench::SiteInfoWizard::SetDefaultSiteInfo(*site(), 3);
   EXPECT_EQ(site()->StreamTAG(0), "");
   EXPECT_EQ(site()->StreamTAG(2), "");
   EXPECT_EQ(site()->StreamTAG(3), "S4");

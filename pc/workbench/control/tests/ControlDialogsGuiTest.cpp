@@ -85,7 +85,7 @@ TEST(IoServiceDialog, TickedBoxesAfterOkOnly) {
 struct IoTestFixture {
   ComRef<IInstrument> root = createObject<IInstrument>();
   commandtest::RecordedQueue engine{root};
-  workbench::InstrumentIOPoints io{*root};
+  workbench::vocabulary::InstrumentIOPoints io{*root};
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
   workbench::ChildWindows windows{gui, [this](FormKind k) -> std::shared_ptr<workbench::EditorWindow> {

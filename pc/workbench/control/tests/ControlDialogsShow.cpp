@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   c->MaxDigitalInputs(3);
   c->Max420mASignals(3);
   root->DAutomStatus()->DigitalInput(3, 1);
-  workbench::InstrumentIOPoints io(*root);
+  workbench::vocabulary::InstrumentIOPoints io(*root);
   frametest::RecordingMessages messages;
   std::unique_ptr<QDialog> dialog;
   QListWidget* inputs = nullptr;

@@ -218,7 +218,7 @@ TEST(InstrumentCommands, ReportMenuOpensPrintsAndSwitches) {
   // The integration and application reports open through the report windows' own command.
   t.log->clear();
   EXPECT_FALSE(t.commands.Run("mnuReportIntegrationReport"));
-  EXPECT_TRUE(workbench::RunReportCommand("mnuReportIntegrationReport", t.windows));
+  EXPECT_TRUE(workbench::results::RunReportCommand("mnuReportIntegrationReport", t.windows));
   EXPECT_EQ((Lines{"frmPEKRReport.Show", "frmPEKRReport.SetFocus", "frmPEKRReport.SetNormalState",
                    "frmPEKRReport.SetSampleResults"}),
             *t.log);

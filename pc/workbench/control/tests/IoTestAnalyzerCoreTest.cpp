@@ -127,7 +127,7 @@ TEST_F(IoTestOnAnalyzerCore, OutputsReachTheBoardsAndInputsComeBack) {
   config->MaxTXEvents(1);
   config->MaxDigitalInputs(8);
   config->Max420mASignals(8);
-  workbench::InstrumentIOPoints io{*instrument_};
+  workbench::vocabulary::InstrumentIOPoints io{*instrument_};
   frametest::RecordingMessages messages;
   messages.answers = {workbench::MsgAnswer::OK, workbench::MsgAnswer::OK};
   IoTest test({*instrument_, io, queue(), messages});

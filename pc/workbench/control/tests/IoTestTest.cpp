@@ -27,7 +27,7 @@ const Layout kBoards{{1, 2, 1}, 2, 1, 3, 3};
 struct Dialog {
   ComRef<IInstrument> root = createObject<IInstrument>();
   commandtest::RecordedQueue engine{root};
-  workbench::InstrumentIOPoints io{*root};
+  workbench::vocabulary::InstrumentIOPoints io{*root};
   frametest::RecordingMessages messages;
   std::unique_ptr<IoTest> test;
 

@@ -18,8 +18,8 @@ TEST(LinkRunFiles, EveryCallReachesItsOwnPart) {
   const std::shared_ptr<IInstrument> root = createObject<IInstrument>();
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  workbench::dataio::ExportLogs logs{*root, clock, messages, workbench::dataio::UserNumberStyle};
-  workbench::dataio::ResultsExport results{*root, logs, clock, workbench::dataio::UserNumberStyle};
+  workbench::dataio::ExportLogs logs{*root, clock, messages, workbench::vocabulary::UserNumberStyle};
+  workbench::dataio::ResultsExport results{*root, logs, clock, workbench::vocabulary::UserNumberStyle};
   const reactiontest::Log log = std::make_shared<reactiontest::Calls>();
   workbench::RecordingChromData chrom{log};
   reactiontest::FakeFiles files{log};

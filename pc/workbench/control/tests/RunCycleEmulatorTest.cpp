@@ -35,14 +35,14 @@
 #include "MainFrame.h"
 #include "MainWindow.h"
 #include "RegistryTestSupport.h"
-#include "MdiChromatogramWindows.h"
+#include "MdiChromatogramEditors.h"
 #include "OffscreenQtApp.h"
 #include "PdfReadBack.h"
 #include "PrintFrame.h"
 #include "QtEventLoop.h"
 #include "QtPrintSurface.h"
 #include "ReportPrint.h"
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 #include "ResultsExport.h"
 #include "SettingsStore.h"
 #include "StartCommand.h"
@@ -110,27 +110,27 @@ struct Workbench {
     registry.SetChannelWindows(chromatograms.factory());
     registry.Add({{FormKind::IntegrationReport, "frmPEKRReport", "", 0, 0,
                    [this](const workbench::WindowKind&) -> std::shared_ptr<workbench::EditorWindow> {
-                     return std::make_shared<workbench::IntegrationReportWindow>(
-                         workbench::ReportSourcesOf(*instrument), false);
+                     return std::make_shared<workbench::results::IntegrationReportEditor>(
+                         workbench::results::ReportSourcesOf(*instrument), false);
                    }},
                   {FormKind::AnyAppReport, "frmAnyAppReport", "", 0, 0,
                    [this](const workbench::WindowKind&) -> std::shared_ptr<workbench::EditorWindow> {
-                     return std::make_shared<workbench::ApplicationReportWindow>(
-                         machine, workbench::ReportSourcesOf(*instrument), &appReportFill);
+                     return std::make_shared<workbench::results::ApplicationReportEditor>(
+                         machine, workbench::results::ReportSourcesOf(*instrument), &appReportFill);
                    }}});
     frametest::AddRemainingKinds(registry, [](FormKind k) { return std::make_shared<workbench::StubWindow>(k, nullptr); });
   }
   ~Workbench() { frame.SetReactions(nullptr); }
 
-  std::shared_ptr<workbench::results::ChromatogramWindow> chromatogram(std::int32_t channel) const {
-    return std::dynamic_pointer_cast<workbench::results::ChromatogramWindow>(gui.ChannelData(channel));
+  std::shared_ptr<workbench::results::ChromatogramEditor> chromatogram(std::int32_t channel) const {
+    return std::dynamic_pointer_cast<workbench::results::ChromatogramEditor>(gui.ChannelData(channel));
   }
   // The report rows of a channel's peaks.
   int peakRows(std::int32_t channel) {
-    const auto* w = dynamic_cast<workbench::IntegrationReportWindow*>(windows.Find(FormKind::IntegrationReport));
+    const auto* w = dynamic_cast<workbench::results::IntegrationReportEditor*>(windows.Find(FormKind::IntegrationReport));
     if (!w) return -1;
     int rows = 0;
-    const workbench::ReportGrid& grid = const_cast<workbench::IntegrationReportWindow*>(w)->Report().Grid();
+    const workbench::results::ReportGrid& grid = const_cast<workbench::results::IntegrationReportEditor*>(w)->Report().Grid();
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
       if (grid.Text(r, 1) == std::to_string(channel) && !grid.Text(r, 3).empty()) ++rows;
     return rows;
@@ -138,9 +138,9 @@ struct Workbench {
   // The application report's value of a sample row: the first filled cell after its label ("" when
   // the row or the window is missing).
   std::string appReportValue(const std::string& label) {
-    auto* w = dynamic_cast<workbench::ApplicationReportWindow*>(windows.Find(FormKind::AnyAppReport));
+    auto* w = dynamic_cast<workbench::results::ApplicationReportEditor*>(windows.Find(FormKind::AnyAppReport));
     if (!w) return "";
-    const workbench::ReportGrid& grid = w->Report().SampleGrid();
+    const workbench::results::ReportGrid& grid = w->Report().SampleGrid();
     for (int r = 0; r < grid.Rows(); ++r)
       for (int c = 0; c + 1 < grid.Columns(); ++c)
         if (grid.Text(r, c) == label)
@@ -181,7 +181,7 @@ struct Workbench {
   std::shared_ptr<workbench::results::ChromatogramFeed> feed = std::make_shared<workbench::results::ChromatogramFeed>(
       chromatogramLink, [this](std::int32_t channel) { cycle.PrepareTeechartForStartOfRun(channel); }, nullptr);
   frametest::TestRegistry testRegistry{gui, window};
-  workbench::results::MdiChromatogramWindows chromatograms{{window, gui, chromatogramLink, feed}, testRegistry.registry};
+  workbench::results::MdiChromatogramEditors chromatograms{{window, gui, chromatogramLink, feed}, testRegistry.registry};
   workbench::ChildWindows& windows = testRegistry.windows();
   CFormProperties mainForm;
   CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
@@ -202,20 +202,20 @@ struct Workbench {
   // exports, and the application report printed into a PDF file.
   testsupport::TempRoot printRoot;
   std::string pdf = printRoot.dir() + "/application.pdf";
-  workbench::InstrumentIOPoints ioPoints{*instrument};
-  const workbench::ComboBoxTypeLib names{*instrument, ioPoints};
-  workbench::AppReportLater appReportLater;
-  workbench::ApplicationReportFill appReportFill{names, &appReportLater};
+  workbench::vocabulary::InstrumentIOPoints ioPoints{*instrument};
+  const workbench::vocabulary::ComboBoxTypeLib names{*instrument, ioPoints};
+  workbench::results::AppReportLater appReportLater;
+  workbench::results::ApplicationReportFill appReportFill{names, &appReportLater};
   workbench::dataio::ChromatogramWindowChannels chromWindows{
       gui, [this](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }};
   workbench::dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};
-  workbench::dataio::ExportLogs exportLogs{*instrument, clock, messages, workbench::dataio::UserNumberStyle};
-  workbench::dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, workbench::dataio::UserNumberStyle};
-  workbench::QtPrintSurface printSurface{[this] { return std::optional<workbench::PrinterChoice>({"", pdf}); }};
-  workbench::PrintFrame printFrame{{printSurface, messages, machine, clock, *instrument, gui,
+  workbench::dataio::ExportLogs exportLogs{*instrument, clock, messages, workbench::vocabulary::UserNumberStyle};
+  workbench::dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, workbench::vocabulary::UserNumberStyle};
+  workbench::printing::QtPrintSurface printSurface{[this] { return std::optional<workbench::PrinterChoice>({"", pdf}); }};
+  workbench::printing::PrintFrame printFrame{{printSurface, messages, machine, clock, *instrument, gui,
                                     [] { return std::string("Workbench"); }, [] { return std::string("Analyser"); },
                                     [this] { return chromFile.RunInfo(); }}};
-  workbench::ReportPrint reportPrint{{printFrame, *instrument, nullptr, &machine, &names}};
+  workbench::printing::ReportPrint reportPrint{{printFrame, *instrument, nullptr, &machine, &names}};
   workbench::control::LinkRunFiles output{{exportLogs, resultsExport, chromFile, transfer, messages, nullptr,
                                   [this] { reportPrint.PrintApplicationReport(); },
                                   [this](std::uint8_t level) { chromFile.RunInfoCalibLevel(level); }, nullptr}};

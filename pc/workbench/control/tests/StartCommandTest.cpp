@@ -161,7 +161,7 @@ class StartCommandTest : public ::testing::Test {
   Calls shown;
   LoggedMessages messages;
   frametest::FakeDateTimeClock clock;
-  workbench::dataio::ExportLogs logs{*root, clock, messages, [] { return workbench::dataio::NumberStyle{","}; }};
+  workbench::dataio::ExportLogs logs{*root, clock, messages, [] { return workbench::vocabulary::NumberStyle{","}; }};
   std::function<void(StartPresenter&)> script;
   std::optional<std::int32_t> bakeOut;
   int methodMarks = 0;

@@ -1,7 +1,7 @@
 // The batch export window during an export, for the test under Xvfb: 5000 FTP results files in a
 // temporary folder, all selected, the export started; part-way through (while "Abort" is shown and
 // the note names the last file done) it prints "exporting" and holds the export there until ended.
-#include "BatchExportResultsWindow.h"
+#include "BatchExportResultsView.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "ResultsExport.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   QuietErrors errors;
   frametest::RecordingMessages messages;
   frametest::FakeDateTimeClock clock;
-  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; });
+  workbench::dataio::ResultsExport exporter(*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; });
   workbench::dataio::BatchExport batch(*root, exporter, errors, messages);
   workbench::dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base + "/Data"; }, {}});
   view.resize(800, 600);

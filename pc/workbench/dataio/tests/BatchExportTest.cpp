@@ -106,9 +106,9 @@ class BatchExportRun : public ::testing::Test {
   ErrorLines errors;
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  ResultsExport exporter{*root, errors, clock, [] { return NumberStyle{}; }};
+  ResultsExport exporter{*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; }};
   BatchExport batch{*root, exporter, errors, messages};
-  BatchExportView view;
+  BatchExportRunPort view;
   std::string shownName;
   std::vector<bool> abortShown;
   std::vector<std::string> notes;

@@ -25,7 +25,7 @@ inline std::string num(double v) {
 }
 
 // One chromatogram window: its points and every drawing call, as "<member> <arguments>".
-struct RecordingWindow : workbench::dataio::ChromWindow {
+struct RecordingWindow : workbench::dataio::ChromWindowPort {
   std::vector<std::int32_t> points;
   std::vector<std::string> calls;
   bool fast = false;
@@ -88,10 +88,10 @@ struct RecordingWindows : workbench::dataio::ChromWindows {
   std::vector<std::string> emptied;  // "<channel> <reception flag at that moment>"
   std::shared_ptr<IInstrument> instrument;
 
-  workbench::dataio::ChromWindow* Open(std::int32_t c) override {
+  workbench::dataio::ChromWindowPort* Open(std::int32_t c) override {
     return c >= 1 && c <= 4 && open[static_cast<std::size_t>(c - 1)] ? &window[static_cast<std::size_t>(c - 1)] : nullptr;
   }
-  workbench::dataio::ChromWindow* Emptied(std::int32_t c) override {
+  workbench::dataio::ChromWindowPort* Emptied(std::int32_t c) override {
     const bool receiving = instrument && instrument->DAppStatus()->ClientReadyToReceive();
     emptied.push_back(num(c) + (receiving ? " receiving" : " paused"));
     RecordingWindow& w = window[static_cast<std::size_t>(c - 1)];

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   PrintedMessages messages;
-  auto window = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
+  auto window = std::make_shared<workbench::results::ChromatogramEditor>(workbench::results::ChromatogramEditor::Parts{gui, link, {}});
   workbench::results::ChromatogramChart chart(window->View());
   workbench::dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
     gui.ChannelData(c, window);

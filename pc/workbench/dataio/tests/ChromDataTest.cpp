@@ -360,7 +360,7 @@ TEST_F(ChromDataTest, AFailureWhileDrawingIsReportedAfterTheLoad) {
 }
 
 TEST_F(ChromDataTest, TheInformationWindowFollowsTheRecordWhileItIsOpen) {
-  struct CountingView : workbench::ChromHeaderView {
+  struct CountingView : workbench::ChromHeaderPort {
     int fills = 0;
     void SetLUI() override { ++fills; }
   } view;
@@ -401,7 +401,7 @@ TEST_F(ChromDataTest, AnImportClearsTheRunInformationButNotTheCalibrationMethodO
 // The run cycle sets the calibration level of the run being recorded; a save that keeps the record as
 // held writes it, and an open information window shows it.
 TEST_F(ChromDataTest, TheRunsCalibrationLevelGoesIntoTheRecordAndTheFile) {
-  struct CountingView : workbench::ChromHeaderView {
+  struct CountingView : workbench::ChromHeaderPort {
     int fills = 0;
     void SetLUI() override { ++fills; }
   } view;

@@ -15,9 +15,9 @@ class ChromDataWindows : public ChromDataTest {
  protected:
   // frmMain.EmptyChannelWindow's steps over real windows with recording charts.
   void empty(std::int32_t channel, bool) {
-    auto window = std::dynamic_pointer_cast<workbench::results::ChromatogramWindow>(gui.ChannelData(channel));
+    auto window = std::dynamic_pointer_cast<workbench::results::ChromatogramEditor>(gui.ChannelData(channel));
     if (!window) {
-      window = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
+      window = std::make_shared<workbench::results::ChromatogramEditor>(workbench::results::ChromatogramEditor::Parts{gui, link, {}});
       window->SetSurface(&surfaces[static_cast<std::size_t>(channel - 1)]);
       window->Load();
       gui.ChannelData(channel, window);
@@ -25,8 +25,8 @@ class ChromDataWindows : public ChromDataTest {
     window->SetChannel(channel);
     window->InitChart();
   }
-  workbench::results::ChromatogramWindow& window(std::int32_t channel) {
-    return dynamic_cast<workbench::results::ChromatogramWindow&>(*gui.ChannelData(channel));
+  workbench::results::ChromatogramEditor& window(std::int32_t channel) {
+    return dynamic_cast<workbench::results::ChromatogramEditor&>(*gui.ChannelData(channel));
   }
 
   chromtest::FakeLink link;
@@ -58,7 +58,7 @@ TEST_F(ChromDataWindows, AnOpenedFileFillsTheWindowsAndItsResultsAreDrawnInThem)
   ASSERT_EQ(real.OpenChromData(path("run.kdat")), 0);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(gui.ChannelData(1));  // count 0: no window made
-  workbench::results::ChromatogramWindow& w = window(2);
+  workbench::results::ChromatogramEditor& w = window(2);
   EXPECT_EQ(w.View().Points(), contents.points[1]);
   EXPECT_TRUE(gui.Show().InstChanChrom(2));
   const workbench::results::ChromatogramResults& drawn = w.View().Results();

@@ -16,13 +16,13 @@ TEST(ExportCells, TextCellsCannotBreakTheRow) {
 
 TEST(EnergyColumns, TheFirmwareFeaturesDecideHowManyColumns) {
   struct Case {
-    EnergyFamily family;
+    workbench::vocabulary::EnergyFamily family;
     bool massMol, iso2016;
     int columns;
   } cases[] = {
-      {EnergyFamily::GPA, false, false, 10}, {EnergyFamily::GPA, false, true, 10}, {EnergyFamily::GPA, true, false, 58},
-      {EnergyFamily::GPA, true, true, 58},   {EnergyFamily::ISO, false, false, 8},  {EnergyFamily::ISO, false, true, 8},
-      {EnergyFamily::ISO, true, false, 32},  {EnergyFamily::ISO, true, true, 36},   {EnergyFamily::None, true, true, 0},
+      {workbench::vocabulary::EnergyFamily::GPA, false, false, 10}, {workbench::vocabulary::EnergyFamily::GPA, false, true, 10}, {workbench::vocabulary::EnergyFamily::GPA, true, false, 58},
+      {workbench::vocabulary::EnergyFamily::GPA, true, true, 58},   {workbench::vocabulary::EnergyFamily::ISO, false, false, 8},  {workbench::vocabulary::EnergyFamily::ISO, false, true, 8},
+      {workbench::vocabulary::EnergyFamily::ISO, true, false, 32},  {workbench::vocabulary::EnergyFamily::ISO, true, true, 36},   {workbench::vocabulary::EnergyFamily::None, true, true, 0},
   };
   for (const Case& c : cases) {
     int n = 0;

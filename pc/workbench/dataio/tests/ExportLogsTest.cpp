@@ -35,7 +35,7 @@ class ExportLogsTest : public ::testing::Test {
   std::shared_ptr<IInstrument> root = createObject<IInstrument>();
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  workbench::dataio::ExportLogs logs{*root, clock, messages, [] { return workbench::dataio::NumberStyle{","}; }};
+  workbench::dataio::ExportLogs logs{*root, clock, messages, [] { return workbench::vocabulary::NumberStyle{","}; }};
 };
 
 TEST_F(ExportLogsTest, TheRunLogGetsItsHeaderOnceAndPaddedNumbers) {

@@ -19,7 +19,7 @@
 using chromdatatest::PlainWindows;
 using workbench::dataio::ForeignFormats;
 using frametest::RecordingMessages;
-using workbench::dataio::NumberStyle;
+using workbench::vocabulary::NumberStyle;
 using frametest::RecordingInputBox;
 
 namespace {
@@ -30,14 +30,14 @@ class ForeignFormatsTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(path(name), std::ios::binary | std::ios::trunc) << text;
   }
-  std::vector<std::string> lines(const std::string& name) const { return workbench::dataio::CrLines(testsupport::readFile(path(name))); }
+  std::vector<std::string> lines(const std::string& name) const { return WorkbenchGeneric::CrLines(testsupport::readFile(path(name))); }
   const std::vector<std::int32_t>& points(int channel) const { return windows.window[static_cast<std::size_t>(channel - 1)].points; }
 
   testsupport::TempRoot root;
   PlainWindows windows;
   RecordingMessages messages;
   RecordingInputBox input;
-  NumberStyle style;
+  workbench::vocabulary::NumberStyle style;
   std::vector<std::string> consoleRuns;
   std::vector<workbench::dataio::ConsoleEvent> events;
   ForeignFormats formats{{windows, messages, [this] { return style; }, [] { return std::string("Kelda Ä"); },
@@ -372,17 +372,17 @@ TEST(ForeignNumbers, MultiplyFactorOfTheChannelDialog) {
       {"5x", ".", K::NotNumber, 0},
   };
   for (const auto& c : cases) {
-    const workbench::dataio::FactorAnswer a = workbench::dataio::ReadMultiplyFactor(c.text, NumberStyle{c.separator});
+    const workbench::dataio::FactorAnswer a = workbench::dataio::ReadMultiplyFactor(c.text, workbench::vocabulary::NumberStyle{c.separator});
     EXPECT_EQ(a.kind, c.kind) << c.text;
     EXPECT_EQ(a.factor, c.factor) << c.text;
   }
 }
 
 TEST(ForeignNumbers, LinesEndAtCrAndKeepALoneLf) {
-  EXPECT_EQ(workbench::dataio::CrLines(""), std::vector<std::string>{});
-  EXPECT_EQ(workbench::dataio::CrLines("a\r\nb"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(workbench::dataio::CrLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
-  EXPECT_EQ(workbench::dataio::CrLines("a\nb\rc"), (std::vector<std::string>{"a\nb", "c"}));
+  EXPECT_EQ(WorkbenchGeneric::CrLines(""), std::vector<std::string>{});
+  EXPECT_EQ(WorkbenchGeneric::CrLines("a\r\nb"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(WorkbenchGeneric::CrLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(WorkbenchGeneric::CrLines("a\nb\rc"), (std::vector<std::string>{"a\nb", "c"}));
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber(" \t12.5xyz"), 12.5);
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber("Pts."), 0);
   EXPECT_EQ(WorkbenchGeneric::LeadingNumber("-3e2 "), -300);
@@ -420,7 +420,7 @@ TEST(ConsoleFiles, EventFileHeaderAndEventLinesInRowOrder) {
   rows[1] = {1, 0, 3};     // Set Peak Width 3 s at 0 s
   rows[4] = {2, 30, 500};  // Set Threshold 500 at 30 s
   rows[6] = {-1, 5, 5};    // disabled
-  const std::vector<std::string> l = workbench::dataio::CrLines(workbench::dataio::ConsoleEventText(rows, NumberStyle{","}));
+  const std::vector<std::string> l = WorkbenchGeneric::CrLines(workbench::dataio::ConsoleEventText(rows, workbench::vocabulary::NumberStyle{","}));
   ASSERT_EQ(l.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 4),
             (std::vector<std::string>{"PAR RDN 1", "PAR CBL 1", "PAR URT 1", "PAR SPK 1.0"}));

@@ -32,7 +32,7 @@ std::vector<std::string> pythonCsvRows(const std::string& file) {
 
 class ForeignRoundTrip : public ChromDataTest {
  protected:
-  workbench::dataio::NumberStyle style{","};
+  workbench::vocabulary::NumberStyle style{","};
   workbench::dataio::ForeignFormats formats{{windows, messages, [this] { return style; }, [] { return std::string("Kelda"); },
                                   [] { return std::string("17/12/2026 11:40:00"); }, nullptr, {}, {}}};
   workbench::dataio::ChromData withFormats{{*root, windows, messages, gui, &formats}};

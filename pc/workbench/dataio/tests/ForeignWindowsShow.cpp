@@ -4,7 +4,7 @@
 // file chosen into it. Prints "shown" once the window is up and stays until ended.
 #include "FrameTestSupport.h"
 #include "NimbraChannelDialog.h"
-#include "ReprocessWindow.h"
+#include "ReprocessEditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   QTemporaryDir folder;
   std::unique_ptr<workbench::dataio::NimbraChannelDialog> dialog;
-  std::unique_ptr<workbench::dataio::ReprocessWindow> window;
+  std::unique_ptr<workbench::dataio::ReprocessEditor> window;
   QWidget* shown = nullptr;
   if (reprocess) {
     if (!folder.isValid() || !QDir(folder.path()).mkpath("Data")) return 1;
@@ -35,15 +35,15 @@ int main(int argc, char** argv) {
     for (const char* name : {"Run_0001.kdat", "Run_0002.kdat", "Run_0003.kdat"}) std::ofstream(data + "/" + name) << "x";
     const std::string list = folder.path().toStdString() + "/week.klst";
     std::ofstream(list, std::ios::binary) << data << "/Run_0003.kdat\r\n" << data << "/Run_0001.kdat\r\n";
-    window = std::make_unique<workbench::dataio::ReprocessWindow>(
-        workbench::dataio::ReprocessWindow::Parts{gui, messages, [list] { return list; }, [data] { return data; }, {}});
+    window = std::make_unique<workbench::dataio::ReprocessEditor>(
+        workbench::dataio::ReprocessEditor::Parts{gui, messages, [list] { return list; }, [data] { return data; }, {}});
     workbench::dataio::ReprocessView& view = *window->widget();
     view.files()->item(1)->setSelected(true);
     view.selectSingle()->click();
     view.resize(850, 600);
     shown = &view;
   } else {
-    dialog = std::make_unique<workbench::dataio::NimbraChannelDialog>(messages, [] { return workbench::dataio::NumberStyle{}; });
+    dialog = std::make_unique<workbench::dataio::NimbraChannelDialog>(messages, [] { return workbench::vocabulary::NumberStyle{}; });
     dialog->SetImportExportText(true);
     dialog->ChannelOption(3)->setChecked(true);
     dialog->FactorBox()->setText("10");

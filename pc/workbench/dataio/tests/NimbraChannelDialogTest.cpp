@@ -17,7 +17,7 @@ struct NimbraDialog : ::testing::Test {
   // First, so the application is there before the dialog, a widget, is made.
   QApplication& app = frametest::offscreenQtApp();
   frametest::RecordingMessages messages;
-  workbench::dataio::NumberStyle style;
+  workbench::vocabulary::NumberStyle style;
   workbench::dataio::NimbraChannelDialog dialog{messages, [this] { return style; }};
 };
 
@@ -39,7 +39,7 @@ TEST_F(NimbraDialog, FactorTextDecidesWhetherOkCloses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     messages.shown.clear();
-    workbench::dataio::NimbraChannelDialog fresh{messages, [&c] { return workbench::dataio::NumberStyle{c.separator}; }};
+    workbench::dataio::NimbraChannelDialog fresh{messages, [&c] { return workbench::vocabulary::NumberStyle{c.separator}; }};
     fresh.SetImportExportText(true);
     fresh.show();
     fresh.FactorBox()->setText(c.text);

@@ -66,7 +66,7 @@ class QuillsheetRunFileTest : public ::testing::Test {
   frametest::FakeDateTimeClock clock;
   ParamStoreLibrary recorder{PARAMSTORE_RECORDER};
   IParamStore paramStore{root->DConfig(), root->DStatus(), {}, recorder};
-  workbench::dataio::QuillsheetRunFile runFile_{*root, paramStore, clock, [] { return workbench::dataio::NumberStyle{}; },
+  workbench::dataio::QuillsheetRunFile runFile_{*root, paramStore, clock, [] { return workbench::vocabulary::NumberStyle{}; },
                                      {"Lumbrel", 4}};
   void* handle_ = nullptr;
   const char* (*take_)() = nullptr;
@@ -197,7 +197,7 @@ TEST_F(QuillsheetRunFileTest, LayoutAndSideTextsFollowModeMethodAndRunType) {
       root->DPEKRrslt()->Channel(1)->Peak(1)->InitialRFAlarm(true);
     }
     IParamStore store(root->DConfig(), root->DStatus(), {}, recorder);
-    workbench::dataio::QuillsheetRunFile file(*root, store, clock, [] { return workbench::dataio::NumberStyle{}; }, {"Lumbrel", 4});
+    workbench::dataio::QuillsheetRunFile file(*root, store, clock, [] { return workbench::vocabulary::NumberStyle{}; }, {"Lumbrel", 4});
     file.ExportRunToQuillsheet();
     const std::vector<std::string> l = lines(runFile());
     ASSERT_GE(l.size(), 29u);
@@ -287,7 +287,7 @@ TEST(QuillsheetRunFileOnTheStore, AnOutsideReaderFindsTheAnnouncement) {
     double one = 1.0;
     paramStore.StoreParam(inst, address, name, one);
     frametest::FakeDateTimeClock clock;
-    workbench::dataio::QuillsheetRunFile runFile(*root, paramStore, clock, [] { return workbench::dataio::NumberStyle{}; }, {"Lumbrel", 4});
+    workbench::dataio::QuillsheetRunFile runFile(*root, paramStore, clock, [] { return workbench::vocabulary::NumberStyle{}; }, {"Lumbrel", 4});
     runFile.ExportRunToQuillsheet();
     const std::pair<int, const char*> expected[] = {
         {500, "255 Quillsheet trigger 1.0"}, {501, "255  2.0"},           {502, "255 1001 0.0"},

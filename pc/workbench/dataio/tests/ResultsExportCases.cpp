@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     errors.name = name;
     const std::string kind = c.HasMember("kind") ? c["kind"].GetString() : "results";
     if (kind == "results") {
-      workbench::dataio::ResultsExport exporter(*root, errors, clock, workbench::dataio::UserNumberStyle);
+      workbench::dataio::ResultsExport exporter(*root, errors, clock, workbench::vocabulary::UserNumberStyle);
       const std::string path = std::string(argv[2]) + "/" + name + ".txt";
       for (int i = 0; i < c["calls"].GetInt(); ++i) exporter.ExportResultsToFile(path);
       continue;
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     ::mkdir(folder.c_str(), 0755);
     root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(folder);
     frametest::RecordingMessages messages;
-    workbench::dataio::ExportLogs logs(*root, clock, messages, workbench::dataio::UserNumberStyle);
+    workbench::dataio::ExportLogs logs(*root, clock, messages, workbench::vocabulary::UserNumberStyle);
     if (kind == "runlog") {
       for (int i = 0; i < c["calls"].GetInt(); ++i) logs.ExportRunStatusToFile();
     } else if (kind == "status") {
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     } else if (kind == "runfile") {
       ParamStoreLibrary none("libParamStoreNotHere.so");
       IParamStore store(root->DConfig(), root->DStatus(), {}, none);
-      workbench::dataio::QuillsheetRunFile runFile(*root, store, clock, workbench::dataio::UserNumberStyle, {"Lumbrel", 1});
+      workbench::dataio::QuillsheetRunFile runFile(*root, store, clock, workbench::vocabulary::UserNumberStyle, {"Lumbrel", 1});
       try {
         runFile.ExportRunToQuillsheet();
       } catch (const RuntimeError&) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using workbench::dataio::NumberStyle;
+using workbench::vocabulary::NumberStyle;
 
 struct RecordingErrorList : workbench::dataio::ErrorListPort {
   std::vector<std::string> lines;
@@ -80,7 +80,7 @@ class ResultsExportFile : public ::testing::Test {
   std::shared_ptr<IInstrument> root = createObject<IInstrument>();
   RecordingErrorList errors;
   frametest::FakeDateTimeClock clock;
-  NumberStyle style;
+  workbench::vocabulary::NumberStyle style;
 };
 
 TEST_F(ResultsExportFile, ANewFileGetsTheHeaderAndOneLineTheNextCallOneLineMore) {

@@ -12,7 +12,7 @@
 namespace workbench {
 
 // Answers as if OK was pressed on the dialog's presets (channel 1, factor 1) unless scripted otherwise.
-class RecordingNimbraTextFile : public NimbraTextFileDialog {
+class RecordingNimbraTextFile : public NimbraTextFilePort {
  public:
   explicit RecordingNimbraTextFile(CallLog log) : log_(std::move(log)) {}
   std::int32_t channel = 1;
@@ -29,7 +29,7 @@ class RecordingNimbraTextFile : public NimbraTextFileDialog {
   CallLog log_;
 };
 
-class RecordingBatchExport : public BatchExportWindow {
+class RecordingBatchExport : public BatchExportPort {
  public:
   explicit RecordingBatchExport(CallLog log) : log_(std::move(log)) {}
   void ShowModeless() override;

@@ -41,7 +41,7 @@ TEST(WizardDefaults, SiteInfoEmptiesTheConfiguredStreamsOnly) {
     const auto site = root->DSiteInfo();
     wdFillSite(*site);
     root->DConfig()->SamplerMaxStreams(c.streams);
-    SiteInfoWizard::SetDefaultSiteInfo();
+    workbench::SiteInfoWizard::SetDefaultSiteInfo();
     EXPECT_EQ("", site->CustomerID());
     EXPECT_EQ("", site->TAGNumber());
     EXPECT_EQ("", site->Cylinder1TAG());
@@ -71,7 +71,7 @@ TEST(WizardDefaults, FTPServiceEmptiedAndThePortKept) {
   ftp->FileNameFormat(1);
   ftp->MaxFiles(250);
   ftp->TCPPort(2121);
-  FTPWizard::SetDefaultFTPService();
+  workbench::FTPWizard::SetDefaultFTPService();
   EXPECT_FALSE(ftp->FTPEnabled());
   EXPECT_EQ("", ftp->FTPServer());
   EXPECT_EQ("", ftp->LoginName());
@@ -96,7 +96,7 @@ TEST(WizardDefaults, USBServiceEmptied) {
   usb->SendLogFile(true);
   usb->FileNameFormat(1);
   usb->MaxFiles(3);
-  USBWizard::SetDefaultUSBService();
+  workbench::USBWizard::SetDefaultUSBService();
   EXPECT_FALSE(usb->USBEnabled());
   EXPECT_EQ("", usb->Password());
   EXPECT_EQ("", usb->ServerDir());
@@ -131,7 +131,7 @@ TEST(WizardDefaults, ModbusTableClearedToOneThousandDisabledLines) {
     reg->ParamChan(2);
     reg->PeakNr(12);
   }
-  ModbusWizard::ClearModbusTable();
+  workbench::ModbusWizard::ClearModbusTable();
   EXPECT_EQ(1, settings->SlaveAddress());
   EXPECT_EQ(0, settings->SerialTransmissionMode());
   EXPECT_EQ(0, settings->RealTypeConversion());
@@ -163,8 +163,8 @@ TEST(WizardDefaults, ResetServicesSurviveTheirFiles) {
   ftp->TCPPort(2121);
   usb->ServerDir("gc/usb");
   usb->MaxFiles(3);
-  FTPWizard::SetDefaultFTPService();
-  USBWizard::SetDefaultUSBService();
+  workbench::FTPWizard::SetDefaultFTPService();
+  workbench::USBWizard::SetDefaultUSBService();
   FTPClient::SaveFTPService(folder + "/new.kftp");
   USBClient::SaveUSBService(folder + "/new.kusb");
   ftp->FTPServer("other");

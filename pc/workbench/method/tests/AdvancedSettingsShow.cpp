@@ -4,7 +4,7 @@
 // screen ("box L T R B"), and runs until it is ended.
 #include "AdvancedSettingsWindow.h"
 #include "ChromatogramFakes.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 
 #include "ChildProcess.h"
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   chromtest::FakeSurface surface;
-  auto chromatogram = std::make_shared<workbench::results::ChromatogramWindow>(workbench::results::ChromatogramWindow::Parts{gui, link, {}});
+  auto chromatogram = std::make_shared<workbench::results::ChromatogramEditor>(workbench::results::ChromatogramEditor::Parts{gui, link, {}});
   chromatogram->SetSurface(&surface);
   chromatogram->Load();
   chromatogram->SetChannel(1);

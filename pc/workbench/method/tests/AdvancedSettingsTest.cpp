@@ -7,7 +7,7 @@
 #include "MethodWizard.h"
 
 #include "ChromatogramFakes.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 
 #include <QLocale>
 
@@ -261,10 +261,10 @@ TEST_F(Advanced, ClipboardTextsOfTheExportAndIntegrationTabsAndNothingElsewhere)
 struct NoiseOverWindow : Advanced {
   chromtest::FakeLink link;
   chromtest::FakeSurface surface;
-  std::shared_ptr<results::ChromatogramWindow> window;
+  std::shared_ptr<results::ChromatogramEditor> window;
   std::vector<std::int32_t> raw;
   void put(std::int32_t channel, std::int32_t points) {
-    window = std::make_shared<results::ChromatogramWindow>(results::ChromatogramWindow::Parts{gui, link, {}});
+    window = std::make_shared<results::ChromatogramEditor>(results::ChromatogramEditor::Parts{gui, link, {}});
     window->SetSurface(&surface);
     window->Load();
     window->SetChannel(channel);

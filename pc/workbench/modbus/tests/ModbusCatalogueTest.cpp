@@ -22,7 +22,7 @@ std::vector<std::string> readLines(const std::string& name) {
 }
 
 // The catalogue assembled from the fixture files, each run by the gate its file name carries.
-std::vector<std::string> expectedCatalogue(const FirmwareGates& g) {
+std::vector<std::string> expectedCatalogue(const workbench::vocabulary::FirmwareGates& g) {
   const std::map<std::string, bool> gate{{"invert", g.invertSignal}, {"net", g.gpaAstmNet},
                                          {"volume", g.gpaAstmVolumeFactor}, {"massmole", g.massMole}};
   const std::vector<std::string> files{
@@ -57,13 +57,13 @@ std::vector<std::string> expectedCatalogue(const FirmwareGates& g) {
   return list;
 }
 
-FirmwareGates gatesOf(unsigned bits) {
+workbench::vocabulary::FirmwareGates gatesOf(unsigned bits) {
   return {(bits & 1u) != 0, (bits & 2u) != 0, (bits & 4u) != 0, (bits & 8u) != 0, (bits & 16u) != 0};
 }
 
-const FirmwareGates kNone{};
-const FirmwareGates kAll{true, true, true, true, true};
-const FirmwareGates kAllButIso{true, true, true, true, false};
+const workbench::vocabulary::FirmwareGates kNone{};
+const workbench::vocabulary::FirmwareGates kAll{true, true, true, true, true};
+const workbench::vocabulary::FirmwareGates kAllButIso{true, true, true, true, false};
 
 }  // namespace
 
@@ -71,35 +71,35 @@ TEST(ModbusCatalogue, EqualsTheFixtureListsUnderEveryGateCombination) {
   for (unsigned bits = 0; bits < 32; ++bits) {
     SCOPED_TRACE(bits);
     const auto expected = expectedCatalogue(gatesOf(bits));
-    const auto actual = ParamCatalogue(gatesOf(bits));
+    const auto actual = workbench::vocabulary::ParamCatalogue(gatesOf(bits));
     ASSERT_EQ(expected.size(), actual.size());
     for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i], actual[i]) << "entry " << i;
   }
 }
 
 TEST(ModbusCatalogue, CountsAndGatedEntries) {
-  EXPECT_EQ(230u, ParamCatalogue(kNone).size());
-  EXPECT_EQ(377u, ParamCatalogue(kAll).size());
-  EXPECT_EQ(368u, ParamCatalogue(kAllButIso).size());
+  EXPECT_EQ(230u, workbench::vocabulary::ParamCatalogue(kNone).size());
+  EXPECT_EQ(377u, workbench::vocabulary::ParamCatalogue(kAll).size());
+  EXPECT_EQ(368u, workbench::vocabulary::ParamCatalogue(kAllButIso).size());
   const auto has = [](const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
   };
   const std::string e2312 = "2312. Application: ISO2016/ISO/GOST/GPA/ASTM.Weight.percentage (Float, MB)";
   const std::string e2494 = "2494. Appl.: Stream ISO2016.Sat.Wobbe.inferior.ideal (Float, CHAN=stream)";
-  EXPECT_TRUE(has(ParamCatalogue(kAll), e2312));
-  EXPECT_TRUE(has(ParamCatalogue(kAll), e2494));
+  EXPECT_TRUE(has(workbench::vocabulary::ParamCatalogue(kAll), e2312));
+  EXPECT_TRUE(has(workbench::vocabulary::ParamCatalogue(kAll), e2494));
   // Only the mass-and-mole blocks under ISO 6976:2016 hold them.
   for (unsigned bits = 0; bits < 32; ++bits) {
     const bool both = gatesOf(bits).massMole && gatesOf(bits).iso2016;
-    EXPECT_EQ(both, has(ParamCatalogue(gatesOf(bits)), e2312)) << bits;
-    EXPECT_EQ(both, has(ParamCatalogue(gatesOf(bits)), e2494)) << bits;
+    EXPECT_EQ(both, has(workbench::vocabulary::ParamCatalogue(gatesOf(bits)), e2312)) << bits;
+    EXPECT_EQ(both, has(workbench::vocabulary::ParamCatalogue(gatesOf(bits)), e2494)) << bits;
   }
-  EXPECT_TRUE(has(ParamCatalogue(kNone), "2266. Application: ISO/GOST.Dry.Hs.v.Real (Float, MB)"));
-  EXPECT_TRUE(has(ParamCatalogue(kAllButIso), "2313. Application: ISO/GOST/GPA/ASTM.Sat.Zmix (Float, MB)"));
+  EXPECT_TRUE(has(workbench::vocabulary::ParamCatalogue(kNone), "2266. Application: ISO/GOST.Dry.Hs.v.Real (Float, MB)"));
+  EXPECT_TRUE(has(workbench::vocabulary::ParamCatalogue(kAllButIso), "2313. Application: ISO/GOST/GPA/ASTM.Sat.Zmix (Float, MB)"));
 }
 
 TEST(ModbusCatalogue, FindParamListIndex) {
-  const auto list = ParamCatalogue(kAll);
+  const auto list = workbench::vocabulary::ParamCatalogue(kAll);
   struct Case {
     std::int32_t id;
     std::uint8_t type;
@@ -119,7 +119,7 @@ TEST(ModbusCatalogue, FindParamListIndex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " type " << int(c.type));
-    const std::int32_t index = FindParamListIndex(list, c.id, c.type);
+    const std::int32_t index = workbench::vocabulary::FindParamListIndex(list, c.id, c.type);
     if (!c.entry) {
       EXPECT_EQ(-1, index);
     } else {
@@ -127,7 +127,7 @@ TEST(ModbusCatalogue, FindParamListIndex) {
       EXPECT_EQ(c.entry, list[static_cast<std::size_t>(index)]);
     }
   }
-  EXPECT_EQ("8013. (not in the catalogue)", NotInCatalogueText(8013));
+  EXPECT_EQ("8013. (not in the catalogue)", workbench::vocabulary::NotInCatalogueText(8013));
 }
 
 TEST(ModbusCatalogue, ReadingAnEntryBack) {

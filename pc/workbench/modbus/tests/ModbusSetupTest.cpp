@@ -593,8 +593,8 @@ TEST_F(ModbusSetupLogic, TheWindowAndThePrintoutNameEachRegisterAlike) {
   for (const double version : {kAllGates, kNoGates}) {
     SCOPED_TRACE(version);
     firmware(version);
-    std::vector<std::string> entries = workbench::modbus::ParamCatalogue(workbench::modbus::FirmwareGatesOf(*root_));
-    for (std::size_t k = 0; k < workbench::modbus::detail::kUnlistedSize; ++k) entries.push_back(workbench::modbus::detail::kUnlisted[k]);
+    std::vector<std::string> entries = workbench::vocabulary::ParamCatalogue(workbench::vocabulary::FirmwareGatesOf(*root_));
+    for (std::size_t k = 0; k < workbench::vocabulary::detail::kUnlistedSize; ++k) entries.push_back(workbench::vocabulary::detail::kUnlisted[k]);
     ASSERT_LT(entries.size(), 1000u);
     for (std::int32_t i = 1; i <= 1000; ++i) reg(i)->SetUnused();
     for (std::size_t k = 0; k < entries.size(); ++k) {
@@ -603,8 +603,8 @@ TEST_F(ModbusSetupLogic, TheWindowAndThePrintoutNameEachRegisterAlike) {
           Row{true, 3, static_cast<std::int32_t>(1000 + k), 3, workbench::grid::EntryNumber(entry), workbench::modbus::GetParamDataType(entry), 0, 0});
     }
     open();
-    workbench::InstrumentIOPoints io(*root_);
-    const workbench::ComboBoxTypeLib names(*root_, io);
+    workbench::vocabulary::InstrumentIOPoints io(*root_);
+    const workbench::vocabulary::ComboBoxTypeLib names(*root_, io);
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const auto row = static_cast<std::int32_t>(k + 1);
       const std::string shown = grid().Text(row, ModbusSetup::kParam);
@@ -618,8 +618,8 @@ TEST_F(ModbusSetupLogic, TheWindowAndThePrintoutNameEachRegisterAlike) {
   put(1, Row{true, 2, 1800, 1, 8013, 0, 0, 0});
   put(2, Row{true, 3, 1801, 3, 2266, 1, 0, 0});
   open();
-  workbench::InstrumentIOPoints io(*root_);
-  const workbench::ComboBoxTypeLib names(*root_, io);
+  workbench::vocabulary::InstrumentIOPoints io(*root_);
+  const workbench::vocabulary::ComboBoxTypeLib names(*root_, io);
   EXPECT_EQ("8013. Set Channel Nr. remote chrom. data (Int16, MB)", grid().Text(1, ModbusSetup::kParam));
   EXPECT_EQ("8013. Set Channel Nr. remote chrom. data (Int16, MB)", names.GetModbusColumnName(3, 8013, 1));
   EXPECT_EQ("2266. Application: ISO2016/ISO/GOST.Dry.Hs.v.Real (Float, MB)", names.GetModbusColumnName(3, 2266, 2));

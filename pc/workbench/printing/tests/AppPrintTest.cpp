@@ -25,6 +25,7 @@ void expectXs(const std::vector<double>& got, const std::vector<double>& want) {
 
 
 using namespace workbench;
+using namespace workbench::printing;
 using printtest::Drawn;
 
 using Paper = printtest::SizedPaper;

@@ -19,6 +19,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 using printtest::Drawn;
 
 struct AutomationPrintFixture : ::testing::Test, appprinttest::AppPrintKit, printtest::PrintedPages {

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 
 using Paper = printtest::SizedPaper;
 

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 using printtest::Drawn;
 using printtest::PagedSurface;
 
@@ -258,8 +259,8 @@ TEST_F(MethodPrintFixture, EventsAreNumberedWithoutGapsAndEmptyChannelsShowTheir
   const std::size_t ch1 = find("Channel 1");
   EXPECT_EQ(texts(ch1, find("Channel 2")),
             (std::vector<std::string>{"Channel 1", "0", "V", "1. Set Peak Width [s]", "1.5", "0.25", "1", "X",
-                                      ComboBoxTypeLib::GetIntegrationEventName(2), "2.5", "0.25", "2", "V",
-                                      ComboBoxTypeLib::GetIntegrationEventName(3), "3.5", "0.25"}));
+                                      vocabulary::ComboBoxTypeLib::GetIntegrationEventName(2), "2.5", "0.25", "2", "V",
+                                      vocabulary::ComboBoxTypeLib::GetIntegrationEventName(3), "3.5", "0.25"}));
   const double columns[] = {10, 18.818, 34.691, 91.038, 119.256};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(surface.drawn[ch1 + 1 + i].x, columns[i], 1e-4);
   // Channel 2 holds no event: its heading is followed by channel 3's empty line and heading.

@@ -24,12 +24,12 @@ void centre(QWidget* w) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) return 2;
-  workbench::PrintSelection selection;
-  workbench::PeakColumnChoice choice(selection, argv[1]);
-  workbench::PeakColumnDialog dialog(choice);
+  workbench::printing::PrintSelection selection;
+  workbench::printing::PeakColumnChoice choice(selection, argv[1]);
+  workbench::printing::PeakColumnDialog dialog(choice);
   dialog.move(20, 20);
   QTimer::singleShot(500, [&dialog] {
-    for (std::size_t k = 0; k < workbench::kPrintColumns; ++k) centre(dialog.box(k));
+    for (std::size_t k = 0; k < workbench::printing::kPrintColumns; ++k) centre(dialog.box(k));
     centre(dialog.findChild<QPushButton*>("OKButton"));
     centre(dialog.findChild<QPushButton*>("CancelButton"));
     std::puts("shown");

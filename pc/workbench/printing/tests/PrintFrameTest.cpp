@@ -15,6 +15,9 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
+using workbench::results::ChromatogramPrintSource;
+using workbench::results::PrintedChromatogram;
 using printtest::Drawn;
 using printtest::RecordingSurface;
 

@@ -25,6 +25,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
+using workbench::results::ChromatogramPrintSource;
+using workbench::results::PrintedChromatogram;
 
 using printtest::pdfPages;
 using printtest::pdfText;

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

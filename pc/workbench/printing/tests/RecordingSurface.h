@@ -15,16 +15,16 @@ struct Drawn {
   std::string text;
 };
 
-class RecordingSurface : public workbench::FlowingSurface {
+class RecordingSurface : public workbench::printing::FlowingSurface {
  public:
   std::vector<Drawn> drawn;
   std::vector<std::string> events;  // "NewPage", "EndDoc", "Polyline <n>", "Orientation <o>"
-  std::vector<std::vector<workbench::PrintPoint>> lines;
-  std::int32_t paper = workbench::kPaperA4;
-  std::int16_t orientation = workbench::kPortrait;
+  std::vector<std::vector<workbench::printing::PrintPoint>> lines;
+  std::int32_t paper = workbench::printing::kPaperA4;
+  std::int16_t orientation = workbench::printing::kPortrait;
 
   double TextWidth(const std::string& text) const override { return static_cast<double>(text.size()) * FontSize() / 4; }
-  void Polyline(const std::vector<workbench::PrintPoint>& points) override {
+  void Polyline(const std::vector<workbench::printing::PrintPoint>& points) override {
     lines.push_back(points);
     events.push_back("Polyline " + std::to_string(points.size()));
   }
@@ -43,7 +43,7 @@ class RecordingSurface : public workbench::FlowingSurface {
   }
   std::int32_t PaperSize() const override { return paper; }
   // A4: 842 x 595 points.
-  double PaperHeight() const override { return orientation == workbench::kLandscape ? 11900 : 16840; }
+  double PaperHeight() const override { return orientation == workbench::printing::kLandscape ? 11900 : 16840; }
 
   // The texts drawn, in order.
   std::vector<std::string> texts() const {

@@ -18,6 +18,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 
 struct ReportPdfFixture : ::testing::Test, methodprinttest::MethodPrintKit, printtest::PdfPrintout {
   std::unique_ptr<PrintFrame> frame;

@@ -25,6 +25,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 using printtest::Drawn;
 using printtest::PagedSurface;
 

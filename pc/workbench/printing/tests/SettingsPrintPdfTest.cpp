@@ -15,6 +15,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace {
 
 using namespace workbench;
+using namespace workbench::printing;
 
 struct AppPdfFixture : ::testing::Test, appprinttest::AppPrintKit, printtest::PdfPrintout {
   std::unique_ptr<PrintFrame> frame;

@@ -16,16 +16,16 @@
 #include <iterator>
 #include <optional>
 
-using workbench::ApplicationReport;
-using workbench::ApplicationReportFill;
-using workbench::ReportGrid;
+using workbench::results::ApplicationReport;
+using workbench::results::ApplicationReportFill;
+using workbench::results::ReportGrid;
 
 namespace {
 
 // One fill of the report over a session, with the later sections' stand-in.
 struct Filled {
   explicit Filled(const apptest::Session& s) : fill(s.names, &later), report(settings, s.sources, &fill, errorList()) {}
-  workbench::ErrorListPort errorList() {
+  workbench::results::ErrorListPort errorList() {
     return [this](const std::string& line) { errors.push_back(line); };
   }
   frametest::MapSettings settings;
@@ -114,7 +114,7 @@ TEST(AppReportPeakTable, HeadersByRunCalibrationAndFirmware) {
     s.firmware(c.firmware);
     s.energyMethod(c.energyMethod);
     ReportGrid g;
-    workbench::appPeakTable::Init(g, s.sources);
+    workbench::results::appPeakTable::Init(g, s.sources);
     EXPECT_EQ(g.Columns(), 15);
     EXPECT_EQ(g.Rows(), 2);
     EXPECT_EQ(g.FixedRows(), 1);
@@ -173,8 +173,8 @@ TEST(AppReportPeakTable, ResponseFactorsAndAlarmsOfACalibrationPeak) {
                          c.initialRF, c.field, 0, 0});
     apptest::Integrated(s, 2, 1, c.result, c.initialAlarm, c.currentAlarm, c.rwAlarm);
     ReportGrid g;
-    workbench::appPeakTable::Init(g, s.sources);
-    workbench::appPeakTable::AddPeakRow(g, s.sources, 0, 0);
+    workbench::results::appPeakTable::Init(g, s.sources);
+    workbench::results::appPeakTable::AddPeakRow(g, s.sources, 0, 0);
     EXPECT_EQ(g.Text(1, 10), c.c10);
     EXPECT_EQ(g.Text(1, 11), c.c11);
     EXPECT_EQ(g.Text(1, 12), c.c12);
@@ -198,8 +198,8 @@ TEST(AppReportPeakTable, ResponseFactorOfARunThatIsNoCalibration) {
     s.sample().TotalPeaks(1);
     apptest::Peak(s, 0, {"CH4", 1, 1, 1, 1, 1, 1, 1, 0, false, false, 1, 9.5, c.current, 7.5, c.field, 0, 0});
     ReportGrid g;
-    workbench::appPeakTable::Init(g, s.sources);
-    workbench::appPeakTable::AddPeakRow(g, s.sources, 0, 0);
+    workbench::results::appPeakTable::Init(g, s.sources);
+    workbench::results::appPeakTable::AddPeakRow(g, s.sources, 0, 0);
     EXPECT_EQ(g.Text(1, 10), c.shown);
     EXPECT_EQ(g.Text(1, 11), "");
   }
@@ -219,8 +219,8 @@ TEST(AppReportPeakTable, NormalisedConcentrationColumn) {
     s.sample().TotalPeaks(1);
     apptest::Peak(s, 0, {"N2", 1, 1, 2.5, 1, 1, 1, c.normIndex, 0, c.ignored, c.bridged, 0, 0, 0, 0, 0, 0, 0});
     ReportGrid g;
-    workbench::appPeakTable::Init(g, s.sources);
-    workbench::appPeakTable::AddPeakRow(g, s.sources, 0, 0);
+    workbench::results::appPeakTable::Init(g, s.sources);
+    workbench::results::appPeakTable::AddPeakRow(g, s.sources, 0, 0);
     EXPECT_EQ(g.Text(1, 4), c.shown);
   }
 }

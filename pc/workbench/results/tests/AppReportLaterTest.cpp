@@ -18,17 +18,17 @@
 // Named: the test files share one unity build.
 namespace appreportlater {
 
-using workbench::ApplicationReport;
-using workbench::ReportGrid;
+using workbench::results::ApplicationReport;
+using workbench::results::ReportGrid;
 
 struct Filled {
   explicit Filled(const apptest::Session& s) : fill(s.names, &later), report(settings, s.sources, &fill, errorList()) {}
-  workbench::ErrorListPort errorList() {
+  workbench::results::ErrorListPort errorList() {
     return [this](const std::string& line) { errors.push_back(line); };
   }
   frametest::MapSettings settings;
-  workbench::AppReportLater later;
-  workbench::ApplicationReportFill fill;
+  workbench::results::AppReportLater later;
+  workbench::results::ApplicationReportFill fill;
   ApplicationReport report;
   std::vector<std::string> errors;
 };
@@ -101,12 +101,12 @@ TEST(AppReportLaterUnits, TextsAndDecimalsOfEveryCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(workbench::IsoVolumeUnit(c.code).text, c.iso);
-    EXPECT_EQ(workbench::IsoVolumeUnit(c.code).decimals, c.isoDecimals);
-    EXPECT_EQ(workbench::GpaVolumeUnit(c.code).text, c.gpa);
-    EXPECT_EQ(workbench::GpaVolumeUnit(c.code).decimals, c.gpaDecimals);
-    EXPECT_EQ(workbench::GpaMassUnit(c.code).text, c.mass);
-    EXPECT_EQ(workbench::GpaMassUnit(c.code).decimals, *c.mass ? 1 : -1);
+    EXPECT_EQ(workbench::results::IsoVolumeUnit(c.code).text, c.iso);
+    EXPECT_EQ(workbench::results::IsoVolumeUnit(c.code).decimals, c.isoDecimals);
+    EXPECT_EQ(workbench::results::GpaVolumeUnit(c.code).text, c.gpa);
+    EXPECT_EQ(workbench::results::GpaVolumeUnit(c.code).decimals, c.gpaDecimals);
+    EXPECT_EQ(workbench::results::GpaMassUnit(c.code).text, c.mass);
+    EXPECT_EQ(workbench::results::GpaMassUnit(c.code).decimals, *c.mass ? 1 : -1);
   }
 }
 

@@ -3,7 +3,7 @@
 // cell with the second value of the Wobbe index ("cell x y"), in screen pixels; it runs until ended.
 #include "FrameTestSupport.h"
 #include "ReportFixtures.h"
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   frametest::MapSettings settings;
   reporttest::IsoFixtureFiller filler;
-  const workbench::ReportSources sources = reporttest::FreshSources();
+  const workbench::results::ReportSources sources = reporttest::FreshSources();
   reporttest::IsoSample(sources);
-  workbench::ApplicationReportWindow window(settings, sources, &filler);
+  workbench::results::ApplicationReportEditor window(settings, sources, &filler);
   QWidget& w = *window.Widget();
   w.move(0, 0);
-  w.resize(workbench::TwipsToPixels(w, 18600), workbench::TwipsToPixels(w, 7350));
+  w.resize(workbench::results::TwipsToPixels(w, 18600), workbench::results::TwipsToPixels(w, 7350));
   w.show();
   QTimer::singleShot(500, [&window] {
     QTableView& grid = *window.SampleGrid();

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <vector>
 
-using workbench::ApplicationReport;
-using workbench::CellColour;
-using workbench::ReportGrid;
+using workbench::results::ApplicationReport;
+using workbench::results::CellColour;
+using workbench::results::ReportGrid;
 
 namespace {
 
@@ -136,12 +136,12 @@ TEST(ApplicationReportLayout, SampleGridHeightAndHideBoxes) {
   };
   for (const AppLayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
-    workbench::AppReportLayoutInput in;
+    workbench::results::AppReportLayoutInput in;
     in.width = c.width;
     in.height = c.height;
     in.requestedHeight = c.requested;
     in.sample = {20, 0, 1000, 1234};
-    const workbench::AppReportLayout out = workbench::LayOutAppReport(in);
+    const workbench::results::AppReportLayout out = workbench::results::LayOutAppReport(in);
     EXPECT_DOUBLE_EQ(out.sample.height, c.sampleHeight);
     EXPECT_EQ(out.checkBoxesVisible, c.boxes);
     if (c.boxes) {
@@ -153,12 +153,12 @@ TEST(ApplicationReportLayout, SampleGridHeightAndHideBoxes) {
     EXPECT_DOUBLE_EQ(out.splitter.top, c.sampleHeight);
   }
   // Too low for any automatic height: the grid keeps its own.
-  workbench::AppReportLayoutInput low;
+  workbench::results::AppReportLayoutInput low;
   low.width = 8820;
   low.height = 600;
   low.sample = {20, 0, 1000, 1234};
   low.peaks = {20, 2000, 1000, 777};
-  const auto out = workbench::LayOutAppReport(low);
+  const auto out = workbench::results::LayOutAppReport(low);
   EXPECT_DOUBLE_EQ(out.sample.height, 1234);
   EXPECT_DOUBLE_EQ(out.peaks.height, 777);
 }
@@ -170,12 +170,12 @@ TEST(ApplicationReportLayout, WidthsAndTheLastColumn) {
     double gridWidth, column10;
   } cases[] = {{180, 500, 1000}, {120, 500, 1000}, {181, 1, 1000}, {15920, 15740, 1000}, {15921, 15741, 1}, {20000, 19820, 4080}};
   for (const auto& c : cases) {
-    workbench::AppReportLayoutInput in;
+    workbench::results::AppReportLayoutInput in;
     in.width = c.width;
     in.height = 7350;
     std::copy(std::begin(widths), std::end(widths), in.columnWidths);
     in.sample = {20, 0, 500, 1000};
-    const auto out = workbench::LayOutAppReport(in);
+    const auto out = workbench::results::LayOutAppReport(in);
     EXPECT_DOUBLE_EQ(out.sample.width, c.gridWidth) << c.width;
     EXPECT_DOUBLE_EQ(out.peaks.width, c.gridWidth) << c.width;
     EXPECT_DOUBLE_EQ(out.column10Width, c.column10) << c.width;
@@ -185,11 +185,11 @@ TEST(ApplicationReportLayout, WidthsAndTheLastColumn) {
 
 TEST(ApplicationReportLayout, SplitterDrops) {
   double requested = 6000;
-  EXPECT_TRUE(workbench::SplitterDrop(workbench::SplitterTarget::SampleGrid, 2500, 6135, requested));
+  EXPECT_TRUE(workbench::results::SplitterDrop(workbench::results::SplitterTarget::SampleGrid, 2500, 6135, requested));
   EXPECT_EQ(requested, 2500);
-  EXPECT_TRUE(workbench::SplitterDrop(workbench::SplitterTarget::PeakGrid, 300, 2635, requested));
+  EXPECT_TRUE(workbench::results::SplitterDrop(workbench::results::SplitterTarget::PeakGrid, 300, 2635, requested));
   EXPECT_EQ(requested, 2935);
-  EXPECT_FALSE(workbench::SplitterDrop(workbench::SplitterTarget::Elsewhere, 10, 2635, requested));
+  EXPECT_FALSE(workbench::results::SplitterDrop(workbench::results::SplitterTarget::Elsewhere, 10, 2635, requested));
   EXPECT_EQ(requested, 2935);
 }
 
@@ -197,7 +197,7 @@ class FilledReport : public ::testing::Test {
  protected:
   frametest::MapSettings settings;
   reporttest::IsoFixtureFiller filler;
-  workbench::ReportSources sources = reporttest::FreshSources();
+  workbench::results::ReportSources sources = reporttest::FreshSources();
   std::vector<std::string> errors;
   ApplicationReport report{settings, sources, &filler, [this](const std::string& l) { errors.push_back(l); }};
   void SetUp() override { reporttest::IsoSample(sources); }

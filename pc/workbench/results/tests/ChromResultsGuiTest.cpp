@@ -1,14 +1,14 @@
 // Integration results on the chart offscreen (baselines, drops, marker colours, vertical labels,
 // the chart text, the double click) and the chromatogram information dialog.
-#include "ChromHeaderDialog.h"
+#include "ChromHeaderPresenter.h"
 #include "ChromatogramChart.h"
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "DocumentDoubles.h"
 #include "FrameTestSupport.h"
 #include "MainWindow.h"
-#include "MdiChromatogramWindows.h"
+#include "MdiChromatogramEditors.h"
 #include "IAutomation.h"
 #include "OffscreenQtApp.h"
 #include "RegistryTestSupport.h"
@@ -35,7 +35,7 @@ struct ResultsChart : ::testing::Test {
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   workbench::RecordingChromData chromData{nullptr};
-  ChromatogramWindow window{{gui, link, {}}};
+  ChromatogramEditor window{{gui, link, {}}};
   ChromatogramChart chart{window.View()};
 
   void SetUp() override {
@@ -196,7 +196,7 @@ struct InfoDialog : ::testing::Test {
   CAppStatusGUI gui;
   workbench::RecordingChromData chromData{nullptr};
   IAutomation automation;
-  ChromHeaderDialog dialog{{nullptr, gui, chromData, automation}};
+  ChromHeaderPresenter dialog{{nullptr, gui, chromData, automation}};
   void SetUp() override { chromData.SetChromHeader(&gui, &dialog); }
   std::array<std::string, 8> shown() const {
     std::array<std::string, 8> texts;
@@ -276,10 +276,10 @@ TEST(MdiChromatogramResults, DoubleClickShowsTheInformationAndLabelsComeFromTheD
   workbench::RecordingChromData chromData(nullptr);
   chromData.peakNames[1] = {"Nitrogen"};
   IAutomation automation;
-  ChromHeaderDialog dialog({&main, gui, chromData, automation});
+  ChromHeaderPresenter dialog({&main, gui, chromData, automation});
   chromData.SetChromHeader(&gui, &dialog);
   frametest::TestRegistry registry(gui, main);
-  MdiChromatogramWindows windows({main, gui, link, {}}, registry.registry);
+  MdiChromatogramEditors windows({main, gui, link, {}}, registry.registry);
   windows.setChromData(&chromData);
   windows.setDoubleClick([&dialog] { dialog.Show(); });
   const auto w = windows.make();

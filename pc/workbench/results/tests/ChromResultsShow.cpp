@@ -6,11 +6,11 @@
 //     "window x" (the first peak window's start), "peakstart x y" (the trace at peak 3's start).
 //   info: the information dialog of a fixture record at (20, 20); prints "shown" once painted.
 // Both quit at the end of standard input.
-#include "ChromHeaderDialog.h"
+#include "ChromHeaderPresenter.h"
 #include "ChromatogramChart.h"
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "DocumentDoubles.h"
 #include "IAutomation.h"
 #include "StandardInputLines.h"
@@ -32,7 +32,7 @@ using namespace workbench::results;
 
 namespace {
 
-void DrawFixtureResults(ChromatogramWindow& window) {
+void DrawFixtureResults(ChromatogramEditor& window) {
   double a = 0, b = 0;
   window.DrawBaseline(1100, 1900, false, a, b, kBgrBlue);
   window.DrawBaselineMarkers(1100, 1900, kBgrCyan);
@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
   chromData.peakNames[0] = {"Methane", "Ethane", "Propane"};
   chromData.fileRunInfo = FixtureRecord();
   chromData.OpenChromData("fixture.kdat");
-  ChromatogramWindow window({gui, link, {}});
+  ChromatogramEditor window({gui, link, {}});
   ChromatogramChart chart(window.View());
   IAutomation automation;
-  ChromHeaderDialog dialog({nullptr, gui, chromData, automation});
+  ChromHeaderPresenter dialog({nullptr, gui, chromData, automation});
 
   if (info) {
     dialog.Show();

@@ -3,7 +3,7 @@
 #include "ChromatogramChart.h"
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "OffscreenQtApp.h"
 
 #include <QClipboard>
@@ -50,7 +50,7 @@ struct ChartWindow {
     return chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->mapToPosition(QPointF(seconds, mv), chart.Trace())))
         ;
   }
-  ChromatogramWindow window;
+  ChromatogramEditor window;
   ChromatogramChart chart;
 };
 
@@ -313,7 +313,7 @@ TEST_F(ChartTest, ARunWindowBeforeItsFirstPointLabelsItsTimeAxisWhole) {
   } cases[] = {{814 / 96.0, 392 / 96.0}, {814 / 96.0, 182 / 96.0}, {403 / 96.0, 392 / 96.0}, {562 / 96.0, 250 / 96.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in");
-    ChromatogramWindow window({gui, link, {}});
+    ChromatogramEditor window({gui, link, {}});
     ChromatogramChart chart(window.View());
     window.SetSurface(&chart);
     window.Load();
@@ -350,7 +350,7 @@ bool negativeZero(const QString& label) {
 TEST_F(ChartTest, AnAxisTickAtZeroReadsWithoutASign) {
   for (const QSize size : {QSize(814, 392), QSize(814, 182), QSize(403, 392), QSize(562, 250), QSize(1200, 700)}) {
     SCOPED_TRACE(testing::Message() << "empty chart " << size.width() << "x" << size.height());
-    ChromatogramWindow window({gui, link, {}});
+    ChromatogramEditor window({gui, link, {}});
     ChromatogramChart chart(window.View());
     window.SetSurface(&chart);
     window.Load();

@@ -2,7 +2,7 @@
 // they stand, their colours, the marker placement at the scale of the moment, and the label texts.
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "DocumentDoubles.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ struct ResultsWindow : ::testing::Test {
   FakeLink link;
   FakeSurface surface;
   workbench::RecordingChromData chromData{nullptr};
-  ChromatogramWindow window{{gui, link, {}}};
+  ChromatogramEditor window{{gui, link, {}}};
 
   void SetUp() override {
     window.SetSurface(&surface);
@@ -320,15 +320,15 @@ TEST_F(ResultsWindow, ClearForReprocessRemovesTheResultsAndKeepsTheTrace) {
 
 constexpr PlotArea kMarkerPlot{100, 10, 1100, 410};
 
-double XPixel(const ChromatogramView& v, double seconds) {
+double XPixel(const ChromatogramPresenter& v, double seconds) {
   return kMarkerPlot.left + (seconds - v.TimeAxis().min) / v.TimeAxis().span() * (kMarkerPlot.right - kMarkerPlot.left);
 }
-double YPixel(const ChromatogramView& v, double mv) {
+double YPixel(const ChromatogramPresenter& v, double mv) {
   return kMarkerPlot.top + (v.MilliVoltAxis().max - mv) / v.MilliVoltAxis().span() * (kMarkerPlot.bottom - kMarkerPlot.top);
 }
 
 struct Placement : ::testing::Test {
-  ChromatogramView view;
+  ChromatogramPresenter view;
   std::vector<std::int32_t> raw = chromtest::ThreeGaussians();
   void SetUp() override {
     view.SetPlotArea(kMarkerPlot, 8);

@@ -5,7 +5,7 @@
 #include "ChromatogramChart.h"
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "StandardInputLines.h"
 
 #include <QLineSeries>
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   CAppStatusGUI gui;
   chromtest::FakeLink link;
-  ChromatogramWindow window({gui, link, {}});
+  ChromatogramEditor window({gui, link, {}});
   ChromatogramChart chart(window.View());
   window.SetSurface(&chart);
   window.Load();

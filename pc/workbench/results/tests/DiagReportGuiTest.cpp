@@ -1,6 +1,6 @@
 // The diagnostics report window on the offscreen platform: its three lists filled from the export
 // folder and its layout on a resize.
-#include "DiagReportWindow.h"
+#include "DiagReportEditor.h"
 
 #include "OffscreenQtApp.h"
 #include "TempRoot.h"
@@ -17,7 +17,7 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
 
-namespace workbench {
+namespace workbench::results {
 namespace {
 
 QStringList texts(const QListWidget& box) {
@@ -30,7 +30,7 @@ class DiagReportGui : public ::testing::Test {
  protected:
   DiagReportGui() {
     frametest::offscreenQtApp();
-    window = std::make_shared<DiagReportWindow>([this] {
+    window = std::make_shared<DiagReportEditor>([this] {
       asked.push_back(folder);
       return folder;
     });
@@ -42,7 +42,7 @@ class DiagReportGui : public ::testing::Test {
   testsupport::TempRoot root;
   std::string folder = root.dir() + "/12345/Export/";
   std::vector<std::string> asked;
-  std::shared_ptr<DiagReportWindow> window;
+  std::shared_ptr<DiagReportEditor> window;
 };
 
 TEST_F(DiagReportGui, FillsEachListFromItsFileAndClearsTheOldEntries) {
@@ -94,4 +94,4 @@ TEST_F(DiagReportGui, ResizedBelowTheMinimumAndMinimised) {
 }
 
 }  // namespace
-}  // namespace workbench
+}  // namespace workbench::results

@@ -1,6 +1,6 @@
 // The diagnostics report window on a real X server with three fixture files in a temporary export
 // folder. Prints "shown" once the window is up and ends when its standard input closes.
-#include "DiagReportWindow.h"
+#include "DiagReportEditor.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "samprslt.txt", std::ios::binary) << "Stream 1  Methane   90.1234 %\n"
                                                            "Stream 1  Ethane     5.0021 %\n";
   std::ofstream(dir + "ErrorList.txt", std::ios::binary) << "17-12 11:00:00\tLink lost\n";
-  workbench::DiagReportWindow window([dir] { return dir; });
+  workbench::results::DiagReportEditor window([dir] { return dir; });
   window.SetResults();
   QWidget& w = *window.Widget();
   // Without an MDI frame the window's own frame holds the outer size the layout reads.
   window.Frame().Width(9000);
   window.Frame().Height(8000);
-  w.resize(workbench::TwipsToPixels(w, 9000), workbench::TwipsToPixels(w, 8000));
+  w.resize(workbench::results::TwipsToPixels(w, 9000), workbench::results::TwipsToPixels(w, 8000));
   w.move(0, 0);
   w.show();
   QTimer::singleShot(200, [] { std::cout << "shown" << std::endl; });

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace workbench {
+namespace workbench::results {
 namespace {
 
 using Entries = std::vector<std::string>;
@@ -129,4 +129,4 @@ TEST(DiagnosticsLayout, PlacesFollowTheHeightsTheListsTake) {
 }
 
 }  // namespace
-}  // namespace workbench
+}  // namespace workbench::results

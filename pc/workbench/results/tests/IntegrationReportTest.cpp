@@ -13,8 +13,8 @@
 #include <limits>
 #include <vector>
 
-using workbench::IntegrationReport;
-using workbench::ReportGrid;
+using workbench::results::IntegrationReport;
+using workbench::results::ReportGrid;
 
 namespace {
 
@@ -83,8 +83,8 @@ TEST(IntegrationReportLayout, HeadingsWidthsAndResearchColumns) {
                            1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 500,
                            1300, 1300, 1300, 1300, 1300, 1300, 1300, 500,  900,  1300, 1300};
   for (int c = 0; c <= 32; ++c) EXPECT_EQ(report.Grid().ColumnWidth(c), widths[c]) << c;
-  EXPECT_EQ(report.Grid().Align(0), workbench::CellAlign::Centre);
-  EXPECT_EQ(report.Grid().Align(1), workbench::CellAlign::Left);
+  EXPECT_EQ(report.Grid().Align(0), workbench::results::CellAlign::Centre);
+  EXPECT_EQ(report.Grid().Align(1), workbench::results::CellAlign::Left);
 }
 
 TEST(IntegrationReportNumbers, ScientificPattern) {
@@ -94,10 +94,10 @@ TEST(IntegrationReportNumbers, ScientificPattern) {
   } cases[] = {{1.23e-4, "1.23000E-04"}, {1500, "1.50000E03"},   {0, "0.00000E00"},
                {-2.5e-12, "-2.50000E-12"}, {1e100, "1.00000E100"}, {0.9999996, "1.00000E00"},
                {std::numeric_limits<double>::quiet_NaN(), ""}, {std::numeric_limits<double>::infinity(), ""}};
-  for (const auto& c : cases) EXPECT_EQ(workbench::ScientificNumber(c.value), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(workbench::vocabulary::ScientificNumber(c.value), c.text) << c.value;
   frametest::UserLocale german("de_DE");
-  EXPECT_EQ(workbench::ScientificNumber(1.23e-4), "1,23000E-04");
-  EXPECT_EQ(workbench::ReportNumber(2.5, 2), "2,50");
+  EXPECT_EQ(workbench::vocabulary::ScientificNumber(1.23e-4), "1,23000E-04");
+  EXPECT_EQ(workbench::vocabulary::ReportNumber(2.5, 2), "2,50");
 }
 
 TEST(IntegrationReportCells, EveryColumnOfAPeakRow) {

@@ -20,7 +20,7 @@
 #include "QtWindowFrames.h"
 #include "ReportCommands.h"
 #include "ReportFixtures.h"
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -36,6 +36,7 @@
 namespace {
 
 using namespace workbench;
+using namespace workbench::results;
 
 struct ReportFrame : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
@@ -85,7 +86,7 @@ TEST_F(ReportFrame, IntegrationReportInTheMainWindow) {
   const ReportSources sources = ReportSourcesOf(*root);
   reporttest::RunKind(sources, 0, 0, 1);
   reporttest::Peaks(sources, 2, 2);
-  auto& report = dynamic_cast<IntegrationReportWindow&>(windows.Open(FormKind::IntegrationReport));
+  auto& report = dynamic_cast<IntegrationReportEditor&>(windows.Open(FormKind::IntegrationReport));
   EXPECT_TRUE(gui.Show().IntegrationReport());
   EXPECT_EQ(report.helpContextId(), 330);
   EXPECT_EQ(CurrentHelpContext(), 330);
@@ -115,7 +116,7 @@ TEST_F(ReportFrame, IntegrationReportInTheMainWindow) {
 }
 
 TEST_F(ReportFrame, ApplicationReportInTheMainWindow) {
-  auto& report = dynamic_cast<ApplicationReportWindow&>(windows.Open(FormKind::AnyAppReport));
+  auto& report = dynamic_cast<ApplicationReportEditor&>(windows.Open(FormKind::AnyAppReport));
   EXPECT_TRUE(gui.Show().AnyAppReport());
   EXPECT_EQ(report.helpContextId(), 538);
   QMdiSubWindow* s = sub(FormKind::AnyAppReport);
@@ -144,7 +145,7 @@ TEST_F(ReportFrame, ApplicationReportOpensAtTheSizeOfItsContent) {
   apptest::LaterFixture(session, energy::kIso1995, apptest::kUnitsIn);
   // A screen of 1400 x 1000 at 96 dpi, as large in inches at any resolution.
   window.resize(1400 * window.logicalDpiX() / 96, 1000 * window.logicalDpiY() / 96);
-  auto& report = dynamic_cast<ApplicationReportWindow&>(windows.Open(FormKind::AnyAppReport));
+  auto& report = dynamic_cast<ApplicationReportEditor&>(windows.Open(FormKind::AnyAppReport));
   QApplication::processEvents();
   QMdiSubWindow* s = sub(FormKind::AnyAppReport);
   ASSERT_NE(s, nullptr);
@@ -204,7 +205,7 @@ TEST_F(ReportFrame, ReportMenuEntriesShowAndFillTheWindows) {
   reporttest::RunKind(sources, 0, 0, 1);
   reporttest::Peaks(sources, 1, 3);
   window.action("mnuReportIntegrationReport")->trigger();
-  auto* report = dynamic_cast<IntegrationReportWindow*>(windows.Find(FormKind::IntegrationReport));
+  auto* report = dynamic_cast<IntegrationReportEditor*>(windows.Find(FormKind::IntegrationReport));
   ASSERT_NE(report, nullptr);
   EXPECT_TRUE(gui.Show().IntegrationReport());
   EXPECT_TRUE(sub(FormKind::IntegrationReport)->isVisible());
@@ -220,7 +221,7 @@ TEST_F(ReportFrame, ReportMenuEntriesShowAndFillTheWindows) {
 
   window.action("mnuReportApplicationReport")->trigger();
   EXPECT_TRUE(gui.Show().AnyAppReport());
-  EXPECT_NE(dynamic_cast<ApplicationReportWindow*>(windows.Find(FormKind::AnyAppReport)), nullptr);
+  EXPECT_NE(dynamic_cast<ApplicationReportEditor*>(windows.Find(FormKind::AnyAppReport)), nullptr);
 }
 
 }  // namespace

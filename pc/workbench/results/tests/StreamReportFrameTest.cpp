@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace workbench {
+namespace workbench::results {
 namespace {
 
 StreamLayoutInput input(double width, double height, double requested = 0) {
@@ -94,4 +94,4 @@ TEST(StreamReportGrids, SetUpAndClipboardText) {
 }
 
 }  // namespace
-}  // namespace workbench
+}  // namespace workbench::results

@@ -1,6 +1,6 @@
 // The stream report window on the offscreen platform: grids bound to the report, hidden peaks with
 // the calculations off, the splitter's drop, the right press and the clipboard.
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include "AppReportFixtures.h"
 #include "OffscreenQtApp.h"
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace workbench {
+namespace workbench::results {
 namespace {
 
 struct StreamWindow : ::testing::Test {
@@ -23,7 +23,7 @@ TEST_F(StreamWindow, ShowsTheFillAndHidesThePeaksWhenCalculationsAreOff) {
   s.app().EM()->MethodMode(2);
   s.sample().Peak(0)->PeakName("Methane");
   s.sample().TotalPeaks(1);
-  auto window = std::make_shared<StreamReportWindow>(s.sources, s.names);
+  auto window = std::make_shared<StreamReportEditor>(s.sources, s.names);
   QWidget& w = *window->Widget();
   w.resize(TwipsToPixels(w, 9000), TwipsToPixels(w, 10000));
   w.show();
@@ -39,7 +39,7 @@ TEST_F(StreamWindow, ShowsTheFillAndHidesThePeaksWhenCalculationsAreOff) {
 }
 
 TEST_F(StreamWindow, SplitterDropRightPressAndClipboard) {
-  auto window = std::make_shared<StreamReportWindow>(s.sources, s.names);
+  auto window = std::make_shared<StreamReportEditor>(s.sources, s.names);
   QWidget& w = *window->Widget();
   w.resize(TwipsToPixels(w, 9000), TwipsToPixels(w, 10000));
   w.show();
@@ -64,4 +64,4 @@ TEST_F(StreamWindow, SplitterDropRightPressAndClipboard) {
 }
 
 }  // namespace
-}  // namespace workbench
+}  // namespace workbench::results

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace workbench {
+namespace workbench::results {
 namespace {
 
 struct StreamFixture : ::testing::Test {
@@ -267,4 +267,4 @@ TEST_F(StreamFixture, MissingResultStopsTheFillWithOneLine) {
 }
 
 }  // namespace
-}  // namespace workbench
+}  // namespace workbench::results

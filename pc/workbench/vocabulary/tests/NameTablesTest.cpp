@@ -19,7 +19,7 @@ namespace {
 using namespace workbench;
 
 // The lookup as the test scripts it: points of each kind in table order, (index, own number).
-struct ScriptedIO : IOPointLookup {
+struct ScriptedIO : vocabulary::IOPointLookup {
   std::map<std::int32_t, std::vector<std::pair<std::int16_t, std::int16_t>>> points;
   std::vector<std::string> asked;
   std::int16_t GetIOName(std::int32_t kind, std::int32_t nIO, std::int16_t& found, std::string& text) override {
@@ -37,7 +37,7 @@ struct ScriptedIO : IOPointLookup {
 struct NamesFixture : ::testing::Test {
   ComRef<IInstrument> root = createObject<IInstrument>();
   ScriptedIO io;
-  ComboBoxTypeLib names{*root, io};
+  vocabulary::ComboBoxTypeLib names{*root, io};
 
   NamesFixture() {
     const auto app = root->DAppl();
@@ -63,15 +63,15 @@ struct NamesFixture : ::testing::Test {
     const auto c16 = static_cast<std::int16_t>(code);
     const auto x16 = static_cast<std::int16_t>(extra);
     std::int32_t position = 0;
-    if (f == "IntegrationEvent") return ComboBoxTypeLib::GetIntegrationEventName(c16);
-    if (f == "PeakTableOption") return ComboBoxTypeLib::GetPeakTableOptionName(sel, c16);
-    if (f == "CalibrationOption") return ComboBoxTypeLib::GetCalibrationOptionName(sel, c16);
-    if (f == "BridgeComponent") return ComboBoxTypeLib::GetBridgeComponentName(c16).value_or("<nothing>");
-    if (f == "SampleType") return ComboBoxTypeLib::GetSampleTypeName(c16);
-    if (f == "ParameterType") return ComboBoxTypeLib::GetParameterTypeName(c16);
-    if (f == "DigitalInputFunction") return ComboBoxTypeLib::GetDigitalInputFunctionName(sel, c16);
-    if (f == "DensityType") return ComboBoxTypeLib::GetDensityTypeName(c16);
-    if (f == "ConfigurationValue") return ComboBoxTypeLib::GetConfigurationValueName(sel, code);
+    if (f == "IntegrationEvent") return vocabulary::ComboBoxTypeLib::GetIntegrationEventName(c16);
+    if (f == "PeakTableOption") return vocabulary::ComboBoxTypeLib::GetPeakTableOptionName(sel, c16);
+    if (f == "CalibrationOption") return vocabulary::ComboBoxTypeLib::GetCalibrationOptionName(sel, c16);
+    if (f == "BridgeComponent") return vocabulary::ComboBoxTypeLib::GetBridgeComponentName(c16).value_or("<nothing>");
+    if (f == "SampleType") return vocabulary::ComboBoxTypeLib::GetSampleTypeName(c16);
+    if (f == "ParameterType") return vocabulary::ComboBoxTypeLib::GetParameterTypeName(c16);
+    if (f == "DigitalInputFunction") return vocabulary::ComboBoxTypeLib::GetDigitalInputFunctionName(sel, c16);
+    if (f == "DensityType") return vocabulary::ComboBoxTypeLib::GetDensityTypeName(c16);
+    if (f == "ConfigurationValue") return vocabulary::ComboBoxTypeLib::GetConfigurationValueName(sel, code);
     if (f == "EnergyMeterOption") return names.GetEnergyMeterOptionName(sel, code);
     if (f == "ResultParameter") return names.GetResultParameterName(static_cast<std::int16_t>(sel), code);
     if (f == "ParameterName") return names.GetParameterName(sel, c16, position, x16);
@@ -119,14 +119,14 @@ TEST_F(NamesFixture, ListedCases) {
   };
   std::int32_t pos = 0;
   const Case cases[] = {
-      {"sample type -2", [] { return ComboBoxTypeLib::GetSampleTypeName(-2); }, "5. All"},
-      {"sample type -1", [] { return ComboBoxTypeLib::GetSampleTypeName(-1); }, ""},
-      {"sample type 6", [] { return ComboBoxTypeLib::GetSampleTypeName(6); }, ""},
-      {"event 52", [] { return ComboBoxTypeLib::GetIntegrationEventName(52); }, ""},
-      {"event -1", [] { return ComboBoxTypeLib::GetIntegrationEventName(-1); }, ""},
-      {"event 51", [] { return ComboBoxTypeLib::GetIntegrationEventName(51); }, "51. Set Solvent Threshold"},
-      {"levels 0", [] { return ComboBoxTypeLib::GetCalibrationOptionName(4, 0); }, "0"},
-      {"run types 5", [] { return ComboBoxTypeLib::GetCalibrationOptionName(3, 5); }, "5. Anal+Calib"},
+      {"sample type -2", [] { return vocabulary::ComboBoxTypeLib::GetSampleTypeName(-2); }, "5. All"},
+      {"sample type -1", [] { return vocabulary::ComboBoxTypeLib::GetSampleTypeName(-1); }, ""},
+      {"sample type 6", [] { return vocabulary::ComboBoxTypeLib::GetSampleTypeName(6); }, ""},
+      {"event 52", [] { return vocabulary::ComboBoxTypeLib::GetIntegrationEventName(52); }, ""},
+      {"event -1", [] { return vocabulary::ComboBoxTypeLib::GetIntegrationEventName(-1); }, ""},
+      {"event 51", [] { return vocabulary::ComboBoxTypeLib::GetIntegrationEventName(51); }, "51. Set Solvent Threshold"},
+      {"levels 0", [] { return vocabulary::ComboBoxTypeLib::GetCalibrationOptionName(4, 0); }, "0"},
+      {"run types 5", [] { return vocabulary::ComboBoxTypeLib::GetCalibrationOptionName(3, 5); }, "5. Anal+Calib"},
       {"units 4", [this] { return names.GetEnergyMeterOptionName(2, 4); }, "MJ/m3 -> BTU/CF"},
       {"units 5", [this] { return names.GetEnergyMeterOptionName(2, 5); }, ""},
       {"C6+ component 4", [this] { return names.GetEnergyMeterOptionName(3, 4); }, "-"},
@@ -147,12 +147,12 @@ TEST_F(NamesFixture, ListedCases) {
       {"digital input 3", [this, &pos] { return names.GetIOPointName(3, pos, 3); }, " Digital Input 3"},
       {"relay action 1", [this] { return names.GetTimedRelayColumnName(2, 1); }, "1. Energize"},
       {"relay action -1", [this] { return names.GetTimedRelayColumnName(2, -1); }, ""},
-      {"Modbus port 2", [] { return ComboBoxTypeLib::GetConfigurationValueName(10, 2); }, ""},
-      {"Modbus port 4", [] { return ComboBoxTypeLib::GetConfigurationValueName(10, 4); }, "Comport 3"},
-      {"Modbus port 5 (COM4)", [] { return ComboBoxTypeLib::GetConfigurationValueName(10, 5); }, "Comport 4"},
-      {"stream selector port 6 (USB)", [] { return ComboBoxTypeLib::GetConfigurationValueName(8, 6); }, "USB"},
-      {"LCD port 1", [] { return ComboBoxTypeLib::GetConfigurationValueName(9, 1); }, ""},
-      {"detector code 2", [] { return ComboBoxTypeLib::GetConfigurationValueName(7, 2); }, "DMD"},
+      {"Modbus port 2", [] { return vocabulary::ComboBoxTypeLib::GetConfigurationValueName(10, 2); }, ""},
+      {"Modbus port 4", [] { return vocabulary::ComboBoxTypeLib::GetConfigurationValueName(10, 4); }, "Comport 3"},
+      {"Modbus port 5 (COM4)", [] { return vocabulary::ComboBoxTypeLib::GetConfigurationValueName(10, 5); }, "Comport 4"},
+      {"stream selector port 6 (USB)", [] { return vocabulary::ComboBoxTypeLib::GetConfigurationValueName(8, 6); }, "USB"},
+      {"LCD port 1", [] { return vocabulary::ComboBoxTypeLib::GetConfigurationValueName(9, 1); }, ""},
+      {"detector code 2", [] { return vocabulary::ComboBoxTypeLib::GetConfigurationValueName(7, 2); }, "DMD"},
       {"RF calculation 3", [this] { return names.GetAutomationOptionName(2, 3); }, "3. GOST optional"},
       {"RF calculation 2", [this] { return names.GetAutomationOptionName(2, 2); }, "2. Append"},
       {"non-addressable run type 0", [this] { return names.GetAutomationOptionName(1, 0); }, "1. Analysis"},
@@ -187,8 +187,8 @@ TEST_F(NamesFixture, ListedCases) {
       {"Modbus selector 4", [this] { return names.GetModbusColumnName(4, 0, 1); }, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.call(), c.name) << c.what;
-  EXPECT_FALSE(ComboBoxTypeLib::GetBridgeComponentName(3).has_value());
-  EXPECT_EQ(ComboBoxTypeLib::GetBridgeComponentName(2), std::optional<std::string>("2. Comp.2"));
+  EXPECT_FALSE(vocabulary::ComboBoxTypeLib::GetBridgeComponentName(3).has_value());
+  EXPECT_EQ(vocabulary::ComboBoxTypeLib::GetBridgeComponentName(2), std::optional<std::string>("2. Comp.2"));
   firmware("old");
   EXPECT_EQ(names.GetResultParameterName(6, 9), "");
   EXPECT_EQ(names.GetResultParameterName(7, 12), "12. Zair");
@@ -254,8 +254,8 @@ TEST(NameTablesIO, TimedRelayOnTheInstrumentsIOTable) {
     config->SamplerMaxStreams(3);
     config->MaxRelayAlarms(1);
     config->MaxTXEvents(2);
-    InstrumentIOPoints table(*root);
-    name = ComboBoxTypeLib(*root, table).GetIOPointName(6, position, 2);
+    vocabulary::InstrumentIOPoints table(*root);
+    name = vocabulary::ComboBoxTypeLib(*root, table).GetIOPointName(6, position, 2);
   }).join();
   EXPECT_EQ(name, "2. Timed Relay 2");
   EXPECT_EQ(position, 4);
@@ -287,10 +287,10 @@ TEST(ModbusWizardKinds, Boundaries) {
                         {52, 0, 0, 0, 1},   {55, 0, 0, 0, 1},    {56, 0, 0, 0, 0},    {2207, 0, 0, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_EQ(ModbusWizard::IsAnalogInputParam(c.id), c.analog);
-    EXPECT_EQ(ModbusWizard::IsStreamParam(c.id), c.stream);
-    EXPECT_EQ(ModbusWizard::IsHistoryParam(c.id), c.history);
-    EXPECT_EQ(ModbusWizard::IsDigitalIOParam(c.id), c.digital);
+    EXPECT_EQ(vocabulary::ModbusWizard::IsAnalogInputParam(c.id), c.analog);
+    EXPECT_EQ(vocabulary::ModbusWizard::IsStreamParam(c.id), c.stream);
+    EXPECT_EQ(vocabulary::ModbusWizard::IsHistoryParam(c.id), c.history);
+    EXPECT_EQ(vocabulary::ModbusWizard::IsDigitalIOParam(c.id), c.digital);
   }
 }
 

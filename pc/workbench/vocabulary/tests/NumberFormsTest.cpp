@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace workbench::dataio;
+using namespace workbench::vocabulary;
 
 const NumberStyle kPoint{"."};
 const NumberStyle kComma{","};
@@ -101,11 +101,11 @@ TEST(EnergyUnits, DecimalsFollowTheUnitsCode) {
 }
 
 TEST(EnergyUnits, TheMethodChoosesTheFamily) {
-  const EnergyFamily expected[] = {EnergyFamily::None, EnergyFamily::ISO, EnergyFamily::GPA, EnergyFamily::GPA,
-                                   EnergyFamily::ISO,  EnergyFamily::ISO, EnergyFamily::ISO, EnergyFamily::ISO,
-                                   EnergyFamily::None};
+  const EnergyFamily expected[] = {workbench::vocabulary::EnergyFamily::None, workbench::vocabulary::EnergyFamily::ISO, workbench::vocabulary::EnergyFamily::GPA, workbench::vocabulary::EnergyFamily::GPA,
+                                   workbench::vocabulary::EnergyFamily::ISO,  workbench::vocabulary::EnergyFamily::ISO, workbench::vocabulary::EnergyFamily::ISO, workbench::vocabulary::EnergyFamily::ISO,
+                                   workbench::vocabulary::EnergyFamily::None};
   for (int mode = 0; mode <= 8; ++mode) EXPECT_EQ(expected[mode], EnergyFamilyOf(mode)) << mode;
-  EXPECT_EQ(EnergyFamily::None, EnergyFamilyOf(-1));
+  EXPECT_EQ(workbench::vocabulary::EnergyFamily::None, EnergyFamilyOf(-1));
 }
 
 // Every form side by side on values that tell the forms apart: each column is one form, each row one
@@ -141,16 +141,16 @@ TEST(NumberForms, EachFormOnDistinctValuesInTwoLocales) {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
     const bool german = std::string(name) != "C";
     const auto expect = [&](const char* text) { return german ? comma(text) : std::string(text); };
-    const workbench::dataio::NumberStyle style = workbench::dataio::UserNumberStyle();
+    const workbench::vocabulary::NumberStyle style = workbench::vocabulary::UserNumberStyle();
     for (const Row& r : rows) {
       SCOPED_TRACE(testing::Message() << name << " " << r.value);
       EXPECT_EQ(german ? germanDisplay(r.display) : std::string(r.display), WorkbenchGeneric::GeneralNumber(r.value, 15));
       EXPECT_EQ(expect(r.displayFixed), WorkbenchGeneric::FormatNumber(r.value, 2));
-      EXPECT_EQ(expect(r.exportPlain), workbench::dataio::PlainDouble(r.value, style));
-      EXPECT_EQ(expect(r.exportSingle), workbench::dataio::GeneralNumber(static_cast<float>(r.value), true, style));
-      EXPECT_EQ(expect(r.exportSingle), workbench::GeneralSingleNumber(static_cast<float>(r.value)));
-      EXPECT_EQ(expect(r.report), workbench::ReportNumber(r.value, 4));
-      EXPECT_EQ(expect(r.scientific), workbench::ScientificNumber(r.value));
+      EXPECT_EQ(expect(r.exportPlain), workbench::vocabulary::PlainDouble(r.value, style));
+      EXPECT_EQ(expect(r.exportSingle), workbench::vocabulary::GeneralNumber(static_cast<float>(r.value), true, style));
+      EXPECT_EQ(expect(r.exportSingle), workbench::vocabulary::GeneralSingleNumber(static_cast<float>(r.value)));
+      EXPECT_EQ(expect(r.report), workbench::vocabulary::ReportNumber(r.value, 4));
+      EXPECT_EQ(expect(r.scientific), workbench::vocabulary::ScientificNumber(r.value));
     }
   }
   QLocale::setDefault(before);

@@ -19,7 +19,7 @@ class QCheckBox;
 class QLabel;
 class QTableView;
 
-namespace workbench {
+namespace workbench::results {
 
 class FixedColumns;
 
@@ -28,10 +28,10 @@ int TwipsToPixels(const QWidget& widget, double twips);
 double PixelsToTwips(const QWidget& widget, int pixels);
 
 // A window's widget, owned by the window until a frame takes it as its child.
-class ReportWindowBase : public EditorWindow {
+class ReportEditorBase : public EditorWindow {
  public:
   using EditorWindow::EditorWindow;
-  ~ReportWindowBase() override;
+  ~ReportEditorBase() override;
   QWidget* Widget() const { return widget_; }
   void Show() override {
     if (onShow) onShow();
@@ -43,10 +43,10 @@ class ReportWindowBase : public EditorWindow {
   QPointer<QWidget> widget_;
 };
 
-class IntegrationReportWindow : public ReportWindowBase {
+class IntegrationReportEditor : public ReportEditorBase {
  public:
   // Loads as the window does: laid out by the run mode, not filled.
-  IntegrationReportWindow(ReportSources sources, bool research, ErrorListPort errorList = nullptr);
+  IntegrationReportEditor(ReportSources sources, bool research, ErrorListPort errorList = nullptr);
 
   IntegrationReport& Report() { return report_; }
   QTableView* Grid() const { return grid_; }
@@ -63,10 +63,10 @@ class IntegrationReportWindow : public ReportWindowBase {
 
 class AppReportWidget;
 
-class ApplicationReportWindow : public ReportWindowBase {
+class ApplicationReportEditor : public ReportEditorBase {
  public:
   // Loads as the window does: hide options from the settings, filled, laid out.
-  ApplicationReportWindow(SettingsPort& settings, ReportSources sources, ApplicationReportFiller* filler,
+  ApplicationReportEditor(SettingsPort& settings, ReportSources sources, ApplicationReportFiller* filler,
                           ErrorListPort errorList = nullptr);
 
   ApplicationReport& Report() { return report_; }
@@ -101,10 +101,10 @@ class ApplicationReportWindow : public ReportWindowBase {
 
 class StreamReportWidget;
 
-class StreamReportWindow : public ReportWindowBase {
+class StreamReportEditor : public ReportEditorBase {
  public:
   // Loads as the window does: no split asked for, grids set up and filled, laid out.
-  StreamReportWindow(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
+  StreamReportEditor(ReportSources sources, const vocabulary::ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
 
   StreamReport& Report() { return report_; }
   QTableView* SampleGrid() const;
@@ -126,4 +126,4 @@ class StreamReportWindow : public ReportWindowBase {
   double splitY_ = 0;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

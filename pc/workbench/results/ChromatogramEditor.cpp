@@ -1,4 +1,4 @@
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 
 #include "Generic.h"
 
@@ -9,11 +9,11 @@
 
 namespace workbench::results {
 
-ChromatogramWindow::~ChromatogramWindow() {
+ChromatogramEditor::~ChromatogramEditor() {
   if (const auto feed = p_.feed.lock()) feed->Detach(*this);
 }
 
-void ChromatogramWindow::Load() {
+void ChromatogramEditor::Load() {
   loaded_ = true;
   updateCaption();
   // The chart as initChart leaves it, but the window is not marked open yet: it is made before its
@@ -23,29 +23,29 @@ void ChromatogramWindow::Load() {
   if (const auto feed = p_.feed.lock()) feed->Attach(*this);
 }
 
-void ChromatogramWindow::SetChannel(std::int32_t lChannel) {
+void ChromatogramEditor::SetChannel(std::int32_t lChannel) {
   channel_ = lChannel;
   updateCaption();
 }
 
-std::string ChromatogramWindow::Caption() const {
+std::string ChromatogramEditor::Caption() const {
   return "Channel " + std::to_string(channel_) + ": " + Generic::StripNulls(p_.link.ChannelName(channel_));
 }
 
-void ChromatogramWindow::updateCaption() {
+void ChromatogramEditor::updateCaption() {
   if (loaded_ && surface_) surface_->SetCaption(Caption());
 }
 
-void ChromatogramWindow::redraw() {
+void ChromatogramEditor::redraw() {
   if (surface_) surface_->Redraw();
 }
 
-void ChromatogramWindow::InitChart() {
+void ChromatogramEditor::InitChart() {
   p_.gui.Show().InstChanChrom(channel_, true);
   initChart();
 }
 
-void ChromatogramWindow::initChart() {
+void ChromatogramEditor::initChart() {
   ClearChart();
   SetRunParams(p_.link.MethodRuntime(channel_), 100);
   view_.PreviousViewType(kGrowing);
@@ -53,7 +53,7 @@ void ChromatogramWindow::initChart() {
   SetTitle(false, "", 0, 2, kBlue);
 }
 
-void ChromatogramWindow::ClearChart() {
+void ChromatogramEditor::ClearChart() {
   if (surface_) surface_->CreateSeries();
   view_.Results().Clear();
   view_.ClearPoints();
@@ -61,13 +61,13 @@ void ChromatogramWindow::ClearChart() {
   redraw();
 }
 
-void ChromatogramWindow::ClearForReprocess() {
+void ChromatogramEditor::ClearForReprocess() {
   if (surface_) surface_->ClearResults();
   view_.Results().Clear();
   redraw();
 }
 
-void ChromatogramWindow::SelectOpenFast(bool openFast) {
+void ChromatogramEditor::SelectOpenFast(bool openFast) {
   if (!SeriesValid()) return;
   view_.OpenFast(openFast);
   surface_->SetLoading(openFast);
@@ -90,7 +90,7 @@ std::int32_t RawOf(double value) {
 
 }  // namespace
 
-void ChromatogramWindow::AddChromPoint(double raw) {
+void ChromatogramEditor::AddChromPoint(double raw) {
   if (!SeriesValid()) return;
   view_.AppendPoint(RawOf(raw));
   if (view_.OpenFast()) return;
@@ -98,7 +98,7 @@ void ChromatogramWindow::AddChromPoint(double raw) {
   redraw();
 }
 
-void ChromatogramWindow::AddChromPoints(const std::int32_t* raw, std::int32_t count) {
+void ChromatogramEditor::AddChromPoints(const std::int32_t* raw, std::int32_t count) {
   if (!SeriesValid() || count <= 0) return;
   view_.AppendPoints(raw, static_cast<std::size_t>(count));
   if (view_.OpenFast()) return;
@@ -106,13 +106,13 @@ void ChromatogramWindow::AddChromPoints(const std::int32_t* raw, std::int32_t co
   redraw();
 }
 
-std::int32_t ChromatogramWindow::GetChromTotalPoints() const { return SeriesValid() ? view_.Count() : 0; }
+std::int32_t ChromatogramEditor::GetChromTotalPoints() const { return SeriesValid() ? view_.Count() : 0; }
 
-std::int32_t ChromatogramWindow::GetChromSinglePoint(std::int32_t nPoint) const {
+std::int32_t ChromatogramEditor::GetChromSinglePoint(std::int32_t nPoint) const {
   return SeriesValid() ? view_.Point(nPoint) : 0;
 }
 
-std::int32_t ChromatogramWindow::GetChromPointArray(std::vector<double>& xArray, std::vector<double>& yArray) const {
+std::int32_t ChromatogramEditor::GetChromPointArray(std::vector<double>& xArray, std::vector<double>& yArray) const {
   const std::int32_t n = GetChromTotalPoints();
   xArray.assign(static_cast<std::size_t>(n), 0);
   yArray.assign(static_cast<std::size_t>(n), 0);
@@ -123,31 +123,31 @@ std::int32_t ChromatogramWindow::GetChromPointArray(std::vector<double>& xArray,
   return n;
 }
 
-void ChromatogramWindow::SetRunParams(std::int32_t lRuntime, std::int16_t nFrequency) {
+void ChromatogramEditor::SetRunParams(std::int32_t lRuntime, std::int16_t nFrequency) {
   view_.SetRunParams(lRuntime, nFrequency);
 }
 
-void ChromatogramWindow::SetTitle(bool bShow, const std::string& strTitle, std::int32_t lsize,
+void ChromatogramEditor::SetTitle(bool bShow, const std::string& strTitle, std::int32_t lsize,
                                   std::int32_t alignment, std::int32_t lColor) {
   title_ = {bShow, strTitle, lsize, alignment, lColor};
   if (surface_) surface_->SetTitle(title_);
 }
 
-void ChromatogramWindow::SetRunviewParams(std::int16_t nViewtype, std::int32_t lViewlength, std::int16_t nDimension) {
+void ChromatogramEditor::SetRunviewParams(std::int16_t nViewtype, std::int32_t lViewlength, std::int16_t nDimension) {
   if (view_.SetRunview(nViewtype, lViewlength, nDimension)) redraw();
 }
 
-void ChromatogramWindow::SetGraphView() {
+void ChromatogramEditor::SetGraphView() {
   view_.SetGraphView();
   redraw();
 }
 
-void ChromatogramWindow::SetChromOffsetParams(std::int32_t lUpperOffset, std::int32_t lLowerOffset) {
+void ChromatogramEditor::SetChromOffsetParams(std::int32_t lUpperOffset, std::int32_t lLowerOffset) {
   view_.SetOffsets(lUpperOffset, lLowerOffset);
   redraw();
 }
 
-void ChromatogramWindow::InstantZoom(const workbench::ZoomFactor& factor) {
+void ChromatogramEditor::InstantZoom(const workbench::ZoomFactor& factor) {
   const double f = std::visit([](auto v) { return static_cast<double>(v); }, factor);
   if (view_.OpenFast()) return;
   if (SeriesValid())
@@ -157,51 +157,51 @@ void ChromatogramWindow::InstantZoom(const workbench::ZoomFactor& factor) {
   redraw();
 }
 
-void ChromatogramWindow::CopyToClipboard() {
+void ChromatogramEditor::CopyToClipboard() {
   if (surface_) surface_->CopyToClipboard();
 }
 
-void ChromatogramWindow::DrawBaseline(std::int32_t lXStart, std::int32_t lXend, bool bUseOptionals, double& dYStartOpt,
+void ChromatogramEditor::DrawBaseline(std::int32_t lXStart, std::int32_t lXend, bool bUseOptionals, double& dYStartOpt,
                                       double& dYEndOpt, std::int32_t lBaselineColor) {
   if (!toolValid(0) || !seriesValid(0)) return;
   view_.Results().BaselineColor(lBaselineColor);
   if (view_.Results().DrawBaseline(view_, lXStart, lXend, bUseOptionals, dYStartOpt, dYEndOpt)) redraw();
 }
 
-void ChromatogramWindow::DrawPerpendicularDrop(std::int32_t lXDropValley, double& dYDropBaselineContact,
+void ChromatogramEditor::DrawPerpendicularDrop(std::int32_t lXDropValley, double& dYDropBaselineContact,
                                                std::int32_t lBaselineColor) {
   if (toolValid(3)) view_.Results().DropColor(lBaselineColor);
   if (seriesValid(0) && toolValid(3) && view_.Results().DrawDrop(view_, lXDropValley, dYDropBaselineContact)) redraw();
 }
 
-void ChromatogramWindow::SetPeakAnnotationSettings(bool bClearAnnotations, std::int32_t lXTop, std::int32_t /*lColor*/) {
+void ChromatogramEditor::SetPeakAnnotationSettings(bool bClearAnnotations, std::int32_t lXTop, std::int32_t /*lColor*/) {
   if (!seriesValid(1) || !toolValid(0)) return;
   view_.Results().AddPeakLabel(view_, bClearAnnotations, lXTop);
   redraw();
 }
 
-void ChromatogramWindow::DrawPeakMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColorBegin,
+void ChromatogramEditor::DrawPeakMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColorBegin,
                                          std::int32_t /*lColorEnd*/) {
   DrawMarkers(lXStart, lXend, lColorBegin < 0 ? kBgrCyan : lColorBegin, kPeakMarkers);
 }
 
-void ChromatogramWindow::DrawBaselineMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor) {
+void ChromatogramEditor::DrawBaselineMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor) {
   DrawMarkers(lXStart, lXend, lColor < 0 ? kBgrCyan : lColor, kBaselineMarkers);
 }
 
-void ChromatogramWindow::DrawPeakWindowMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor) {
+void ChromatogramEditor::DrawPeakWindowMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor) {
   if (!seriesValid(0) || !seriesValid(5) || !seriesValid(6)) return;
   if (view_.Results().DrawWindowMarkers(view_, lXStart, lXend, lColor)) redraw();
 }
 
-void ChromatogramWindow::DrawMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor,
+void ChromatogramEditor::DrawMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor,
                                      std::int16_t MarkerSet) {
   if (MarkerSet < kPeakMarkers || MarkerSet > kBaselineMarkers) return;
   if (!seriesValid(0) || !seriesValid(2 * MarkerSet + 1) || !seriesValid(2 * MarkerSet + 2)) return;
   if (view_.Results().DrawMarkers(view_, lXStart, lXend, lColor, MarkerSet)) redraw();
 }
 
-void ChromatogramWindow::DisplayChartText(std::int32_t lXCoor, std::int32_t lYCoor, const std::string& strText,
+void ChromatogramEditor::DisplayChartText(std::int32_t lXCoor, std::int32_t lYCoor, const std::string& strText,
                                           std::int32_t lColor) {
   if (!surface_) return;
   const double width = surface_->WidthTwips();
@@ -212,7 +212,7 @@ void ChromatogramWindow::DisplayChartText(std::int32_t lXCoor, std::int32_t lYCo
   redraw();
 }
 
-bool ChromatogramWindow::GetMarkText(int series, std::int32_t index, std::string& text, int& arrowLength) const {
+bool ChromatogramEditor::GetMarkText(int series, std::int32_t index, std::string& text, int& arrowLength) const {
   if (view_.OpenFast()) return false;
   if (series == 1)
     text = chromData_ ? chromData_->GetPeakLabel(channel_, index) : std::string();
@@ -222,7 +222,7 @@ bool ChromatogramWindow::GetMarkText(int series, std::int32_t index, std::string
   return true;
 }
 
-bool ChromatogramWindow::QueryUnload() {
+bool ChromatogramEditor::QueryUnload() {
   // Each read may fail; a failed one lets the window close.
   bool refuse = false;
   try {
@@ -236,18 +236,18 @@ bool ChromatogramWindow::QueryUnload() {
   return true;
 }
 
-void ChromatogramWindow::OnLiveBlock(std::int32_t lChannel, std::int32_t count, const std::int32_t* raw) {
+void ChromatogramEditor::OnLiveBlock(std::int32_t lChannel, std::int32_t count, const std::int32_t* raw) {
   if (lChannel != channel_) return;
   AddChromPoints(raw, count);
 }
 
-void ChromatogramFeed::Attach(ChromatogramWindow& window) {
-  for (const ChromatogramWindow* w : windows_)
+void ChromatogramFeed::Attach(ChromatogramEditor& window) {
+  for (const ChromatogramEditor* w : windows_)
     if (w == &window) return;
   windows_.push_back(&window);
 }
 
-void ChromatogramFeed::Detach(ChromatogramWindow& window) {
+void ChromatogramFeed::Detach(ChromatogramEditor& window) {
   for (auto it = windows_.begin(); it != windows_.end(); ++it) {
     if (*it == &window) {
       windows_.erase(it);
@@ -267,20 +267,20 @@ void ChromatogramFeed::AddChromDataPoint(std::int32_t lChannel, std::int32_t lNr
   }
   if (windows_.empty()) return;
   // Windows made or closed while the block is handled take part from the next block on.
-  const std::vector<ChromatogramWindow*> windows = windows_;
+  const std::vector<ChromatogramEditor*> windows = windows_;
   const auto bit = static_cast<std::uint8_t>(1u << (lChannel - 1));
   const std::uint8_t request = link_.RequestToClearTeeChart();
   if (request & bit) {
     link_.RequestToClearTeeChart(static_cast<std::uint8_t>(request & ~bit));
     if (prepare_) prepare_(lChannel);
   }
-  for (ChromatogramWindow* w : windows)
+  for (ChromatogramEditor* w : windows)
     if (std::find(windows_.begin(), windows_.end(), w) != windows_.end())
       w->OnLiveBlock(lChannel, lNrOfPoints, lDataPoints.data());
 }
 
-workbench::PrintedChromatogram ChromatogramWindow::PrintedTrace() const {
-  workbench::PrintedChromatogram trace;
+workbench::results::PrintedChromatogram ChromatogramEditor::PrintedTrace() const {
+  workbench::results::PrintedChromatogram trace;
   const AxisRange time = view_.TimeAxis();
   const AxisRange mv = view_.MilliVoltAxis();
   trace.timeMin = time.min;

@@ -2,7 +2,7 @@
 // frmBatchExportResults, "Batch Export of Results files": the file type list, the drive, folder and
 // file lists, the four selection buttons, the selected list, the export name with its delete box,
 // the search text and the start and abort buttons. The rules are BatchExport's; this only shows
-// them. BatchExportResultsWindow puts the view into the main window's work area when it is asked
+// them. MdiBatchExportResults puts the view into the main window's work area when it is asked
 // for and keeps it until the program ends.
 #include "BatchExport.h"
 #include "DocumentPorts.h"
@@ -91,9 +91,9 @@ class BatchExportResultsView : public QWidget {
 };
 
 // The window as the File menu's Data entries reach it.
-class BatchExportResultsWindow : public workbench::BatchExportWindow {
+class MdiBatchExportResults : public workbench::BatchExportPort {
  public:
-  BatchExportResultsWindow(QMdiArea& area, BatchExportResultsView::Parts parts);
+  MdiBatchExportResults(QMdiArea& area, BatchExportResultsView::Parts parts);
   void ShowModeless() override;
   void SetNormalState() override;
   BatchExportResultsView* view() const { return view_; }

@@ -26,7 +26,7 @@ std::string MonthName(std::int32_t month);
 // pressure a single with at most seven significant digits.
 std::array<std::string, 8> ChromHeaderTexts(const workbench::ChromRunInfo& info, IAutomation& automation);
 
-class ChromHeaderDialog : public workbench::ChromHeaderView {
+class ChromHeaderPresenter : public workbench::ChromHeaderPort {
  public:
   static constexpr int kRows = 8;
   struct Parts {
@@ -35,10 +35,10 @@ class ChromHeaderDialog : public workbench::ChromHeaderView {
     const workbench::ChromDataPort& chromData;
     IAutomation& automation;
   };
-  explicit ChromHeaderDialog(Parts parts) : p_(parts) {}
-  ~ChromHeaderDialog() override;
-  ChromHeaderDialog(const ChromHeaderDialog&) = delete;
-  ChromHeaderDialog& operator=(const ChromHeaderDialog&) = delete;
+  explicit ChromHeaderPresenter(Parts parts) : p_(parts) {}
+  ~ChromHeaderPresenter() override;
+  ChromHeaderPresenter(const ChromHeaderPresenter&) = delete;
+  ChromHeaderPresenter& operator=(const ChromHeaderPresenter&) = delete;
 
   // The double click on a chromatogram: loaded if it is not (flag set, SetLUI), shown and raised.
   void Show();

@@ -1,4 +1,4 @@
-#include "ReprocessWindow.h"
+#include "ReprocessEditor.h"
 
 #include "QtWindowFrames.h"
 
@@ -150,7 +150,7 @@ void ReprocessView::showEntries() {
   list_->addItems(items);  // one insertion: a long list fills at once
 }
 
-ReprocessWindow::ReprocessWindow(Parts parts)
+ReprocessEditor::ReprocessEditor(Parts parts)
     : EditorWindow(FormKind::Reprocess), p_(std::move(parts)), view_(new ReprocessView(entries_, [this] {
         if (entries_.Modified()) p_.gui.Modified().Reprocess(true);
       })) {
@@ -159,14 +159,14 @@ ReprocessWindow::ReprocessWindow(Parts parts)
   SetLUI();
 }
 
-ReprocessWindow::~ReprocessWindow() {
+ReprocessEditor::~ReprocessEditor() {
   // The view goes before the entries it shows, whatever frame holds it.
   delete view_.data();
 }
 
-void ReprocessWindow::Show() { workbench::ShowInFrame(*this, view_); }
+void ReprocessEditor::Show() { workbench::ShowInFrame(*this, view_); }
 
-void ReprocessWindow::SetLUI() {
+void ReprocessEditor::SetLUI() {
   if (loading_) return;  // the load under way shows its list when it ends
   ReprocessEntries loaded;
   if (!loadWatched(p_.listFile ? p_.listFile() : std::string(), loaded)) return;
@@ -178,7 +178,7 @@ void ReprocessWindow::SetLUI() {
   p_.gui.Modified().Reprocess(false);
 }
 
-bool ReprocessWindow::loadWatched(const std::string& listFile, ReprocessEntries& into) {
+bool ReprocessEditor::loadWatched(const std::string& listFile, ReprocessEntries& into) {
   LoadProgress progress;
   HeldMessages held;
   std::atomic<bool> done{false};
@@ -212,18 +212,18 @@ bool ReprocessWindow::loadWatched(const std::string& listFile, ReprocessEntries&
   return true;
 }
 
-void ReprocessWindow::SaveReprocessList(const std::string& file) {
+void ReprocessEditor::SaveReprocessList(const std::string& file) {
   if (!entries_.Save(file))
     p_.messages.show("The reprocess list could not be written to " + file, workbench::MsgButtons::OK,
                      workbench::MsgIcon::Exclamation, "");
 }
 
-std::int32_t ReprocessWindow::GetLUI() {
+std::int32_t ReprocessEditor::GetLUI() {
   if (p_.gui.Modified().Reprocess() && p_.saveAs) p_.saveAs();
   return p_.gui.Modified().Reprocess() ? 1 : 0;
 }
 
-bool ReprocessWindow::QueryUnload() {
+bool ReprocessEditor::QueryUnload() {
   // The load's wait still runs the program's timers: a close asked then would free the window under it.
   if (loading_) return false;
   // A cancelled Save As keeps the window, and the change, open.
@@ -232,11 +232,11 @@ bool ReprocessWindow::QueryUnload() {
   return true;
 }
 
-workbench::WindowTable ReprocessWindowKinds(ReprocessWindow::Parts parts, workbench::MainWindow& main,
+workbench::WindowTable ReprocessWindowKinds(ReprocessEditor::Parts parts, workbench::MainWindow& main,
                                             workbench::WindowRegistry& registry) {
   return {{FormKind::Reprocess, "frmReprocess", "Setup Reprocess List", 12705, 9180,
            [parts, &main, &registry](const workbench::WindowKind& row) -> std::shared_ptr<workbench::EditorWindow> {
-             auto window = std::make_shared<ReprocessWindow>(parts);
+             auto window = std::make_shared<ReprocessEditor>(parts);
              std::weak_ptr<workbench::EditorWindow> weak = window;
              workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
                  *window, main, window->widget(), row.form, QString::fromUtf8(row.caption), [weak, &registry] {

@@ -1,4 +1,4 @@
-#include "BatchExportResultsWindow.h"
+#include "BatchExportResultsView.h"
 
 #include "GenericText.h"
 
@@ -207,7 +207,7 @@ void BatchExportResultsView::start() {
   request.exportName = txtExportFileName_->text().toStdString();
   request.searchText = txtComponent_->text().toStdString();
   request.deleteAtStart = chkDeleteAtStart_->isChecked();
-  BatchExportView view;
+  BatchExportRunPort view;
   view.setExportName = [this](const std::string& n) { txtExportFileName_->setText(plain(n)); };
   view.setExportNameTip = [this](const std::string& t) { txtExportFileName_->setToolTip(plain(t)); };
   view.showAbort = [this](bool shown) {
@@ -223,10 +223,10 @@ void BatchExportResultsView::start() {
   p_.batch.Start(request, selection_.entries(), view);
 }
 
-BatchExportResultsWindow::BatchExportResultsWindow(QMdiArea& area, BatchExportResultsView::Parts parts)
+MdiBatchExportResults::MdiBatchExportResults(QMdiArea& area, BatchExportResultsView::Parts parts)
     : area_(area), parts_(std::move(parts)) {}
 
-void BatchExportResultsWindow::ShowModeless() {
+void MdiBatchExportResults::ShowModeless() {
   if (view_ == nullptr) {
     view_ = new BatchExportResultsView(parts_);
     QMdiSubWindow* sub = area_.addSubWindow(view_);
@@ -238,7 +238,7 @@ void BatchExportResultsWindow::ShowModeless() {
   area_.setActiveSubWindow(static_cast<QMdiSubWindow*>(sub));
 }
 
-void BatchExportResultsWindow::SetNormalState() {
+void MdiBatchExportResults::SetNormalState() {
   if (view_ != nullptr) view_->parentWidget()->showNormal();
 }
 

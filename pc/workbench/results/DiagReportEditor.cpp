@@ -1,16 +1,16 @@
-#include "DiagReportWindow.h"
+#include "DiagReportEditor.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QResizeEvent>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
 class DiagReportWidget : public QWidget {
  public:
-  explicit DiagReportWidget(DiagReportWindow& owner) : owner_(owner) {}
+  explicit DiagReportWidget(DiagReportEditor& owner) : owner_(owner) {}
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -19,7 +19,7 @@ class DiagReportWidget : public QWidget {
   }
 
  private:
-  DiagReportWindow& owner_;
+  DiagReportEditor& owner_;
 };
 
 QLabel* caption(QWidget* parent, const char* name, const QString& text) {
@@ -48,8 +48,8 @@ void fill(QListWidget& box, const std::vector<std::string>& entries) {
 
 }  // namespace
 
-DiagReportWindow::DiagReportWindow(std::function<std::string()> exportFolder)
-    : ReportWindowBase(FormKind::DiagReport), exportFolder_(std::move(exportFolder)) {
+DiagReportEditor::DiagReportEditor(std::function<std::string()> exportFolder)
+    : ReportEditorBase(FormKind::DiagReport), exportFolder_(std::move(exportFolder)) {
   auto* widget = new DiagReportWidget(*this);
   widget->setObjectName(QStringLiteral("frmDiagReport"));
   widget->setWindowTitle(QObject::tr("Diagnostic Report"));
@@ -64,7 +64,7 @@ DiagReportWindow::DiagReportWindow(std::function<std::string()> exportFolder)
   widget->resize(TwipsToPixels(*widget, 6300), TwipsToPixels(*widget, 6210));
 }
 
-void DiagReportWindow::SetResults() {
+void DiagReportEditor::SetResults() {
   const DiagnosticLists lists =
       ReadDiagnostics([this] { return exportFolder_ ? exportFolder_() : std::string(); });
   fill(*listError_, lists.errorLog);
@@ -72,7 +72,7 @@ void DiagReportWindow::SetResults() {
   fill(*listlocalerror_, lists.localErrors);
 }
 
-void DiagReportWindow::LayOut() {
+void DiagReportEditor::LayOut() {
   if (layingOut_ || Frame().WindowState() == kStateMinimized) return;
   layingOut_ = true;
   QWidget& w = *widget_;
@@ -96,4 +96,4 @@ void DiagReportWindow::LayOut() {
   layingOut_ = false;
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

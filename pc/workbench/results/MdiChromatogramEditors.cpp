@@ -1,4 +1,4 @@
-#include "MdiChromatogramWindows.h"
+#include "MdiChromatogramEditors.h"
 
 #include "QtWindowFrames.h"
 
@@ -12,19 +12,19 @@ constexpr double kHeightTwips = 4170;
 constexpr double kWidthTwips = 8550;
 }  // namespace
 
-MdiChromatogramWindow::~MdiChromatogramWindow() {
+MdiChromatogramEditor::~MdiChromatogramEditor() {
   // The chart draws from this window's view: it goes first (the frame deletes the sub-window after).
   SetSurface(nullptr);
   delete chart_;
 }
 
-void MdiChromatogramWindow::Show() {
+void MdiChromatogramEditor::Show() {
   if (auto* frame = dynamic_cast<workbench::MdiWindowFrame*>(&Frame())) frame->show();
   if (chart_) chart_->Redraw();
 }
 
-std::shared_ptr<MdiChromatogramWindow> MdiChromatogramWindows::make() {
-  auto window = std::make_shared<MdiChromatogramWindow>(ChromatogramWindow::Parts{p_.gui, p_.link, p_.feed});
+std::shared_ptr<MdiChromatogramEditor> MdiChromatogramEditors::make() {
+  auto window = std::make_shared<MdiChromatogramEditor>(ChromatogramEditor::Parts{p_.gui, p_.link, p_.feed});
   auto frame = std::make_unique<workbench::MdiWindowFrame>(p_.main, QStringLiteral("frmChannelData"), QString());
   frame->keepInside = false;
   QMdiSubWindow* sub = frame->subWindow();
@@ -34,7 +34,7 @@ std::shared_ptr<MdiChromatogramWindow> MdiChromatogramWindows::make() {
   sub->setWidget(chart);
   delete placeholder;
   window->chart_ = chart;
-  std::weak_ptr<MdiChromatogramWindow> weak = window;
+  std::weak_ptr<MdiChromatogramEditor> weak = window;
   // The main window's MDI area may delete the chart first, when the program ends.
   QObject::connect(chart, &QObject::destroyed, [weak] {
     if (const auto w = weak.lock()) w->SetSurface(nullptr);

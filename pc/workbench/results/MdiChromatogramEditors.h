@@ -1,11 +1,11 @@
 #pragma once
-// The chromatogram windows as MDI children of the main window: each is a ChromatogramWindow whose
+// The chromatogram windows as MDI children of the main window: each is a ChromatogramEditor whose
 // sub-window ("frmChannelData") holds its ChromatogramChart, closes through the registry when the
 // user closes it, pops the chromatogram menu on a right click and the information dialog on a double
 // click, and labels its peaks from the chromatogram data.
 #include "ChildWindows.h"
 #include "ChromatogramChart.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 #include "WindowRegistry.h"
 
 #include <QPointer>
@@ -19,20 +19,20 @@ class MainWindow;
 
 namespace workbench::results {
 
-class MdiChromatogramWindow : public ChromatogramWindow {
+class MdiChromatogramEditor : public ChromatogramEditor {
  public:
-  using ChromatogramWindow::ChromatogramWindow;
-  ~MdiChromatogramWindow() override;
+  using ChromatogramEditor::ChromatogramEditor;
+  ~MdiChromatogramEditor() override;
   ChromatogramChart* Chart() const { return chart_; }
   void Show() override;
   void SetNormalState() override { Frame().WindowState(workbench::kStateNormal); }
 
  private:
-  friend class MdiChromatogramWindows;
+  friend class MdiChromatogramEditors;
   QPointer<ChromatogramChart> chart_;
 };
 
-class MdiChromatogramWindows {
+class MdiChromatogramEditors {
  public:
   struct Parts {
     workbench::MainWindow& main;
@@ -41,14 +41,14 @@ class MdiChromatogramWindows {
     std::weak_ptr<ChromatogramFeed> feed;
   };
   // The windows close through `registry` and pass their right click to it.
-  MdiChromatogramWindows(Parts parts, workbench::WindowRegistry& registry)
+  MdiChromatogramEditors(Parts parts, workbench::WindowRegistry& registry)
       : p_(std::move(parts)), registry_(registry) {}
   // The peak labels' source, and what a double click on a chart shows (the information dialog).
   void setChromData(workbench::ChromDataPort* chromData) { chromData_ = chromData; }
   void setDoubleClick(std::function<void()> doubleClick) { doubleClick_ = std::move(doubleClick); }
 
   // A loaded window (channel 1, not shown).
-  std::shared_ptr<MdiChromatogramWindow> make();
+  std::shared_ptr<MdiChromatogramEditor> make();
   workbench::ChannelEditorFactory factory() {
     return [this] { return std::static_pointer_cast<ChannelEditor>(make()); };
   }

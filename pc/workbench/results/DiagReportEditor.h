@@ -3,7 +3,7 @@
 // the workstation's error list, each in a list with its caption. It reads files only; it writes
 // none and never talks to the instrument.
 #include "DiagnosticsReport.h"
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include <functional>
 #include <string>
@@ -11,13 +11,13 @@
 class QLabel;
 class QListWidget;
 
-namespace workbench {
+namespace workbench::results {
 
-class DiagReportWindow : public ReportWindowBase {
+class DiagReportEditor : public ReportEditorBase {
  public:
   // Loads as the window does: captions set, lists empty. `exportFolder` gives the folder anew on
   // every read.
-  explicit DiagReportWindow(std::function<std::string()> exportFolder);
+  explicit DiagReportEditor(std::function<std::string()> exportFolder);
 
   QListWidget* LocalErrors() const { return listlocalerror_; }
   QListWidget* ErrorLog() const { return listError_; }
@@ -34,4 +34,4 @@ class DiagReportWindow : public ReportWindowBase {
   bool layingOut_ = false;
 };
 
-}  // namespace workbench
+}  // namespace workbench::results

@@ -82,7 +82,7 @@ std::string ReadoutText(double seconds, double milliVolts);
 // returned as they are.
 std::vector<TracePoint> DecimatePerColumn(const std::vector<std::int32_t>& raw, AxisRange time, int columns);
 
-class ChromatogramView {
+class ChromatogramPresenter {
  public:
   // ---- The point store ----
   void ClearPoints();

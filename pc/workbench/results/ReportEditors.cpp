@@ -1,4 +1,4 @@
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include "Placement.h"
 
@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace workbench {
+namespace workbench::results {
 
 namespace {
 
@@ -169,14 +169,14 @@ int TwipsToPixels(const QWidget& widget, double twips) {
 
 double PixelsToTwips(const QWidget& widget, int pixels) { return pixels * static_cast<double>(kTwipsPerInch) / widget.logicalDpiX(); }
 
-ReportWindowBase::~ReportWindowBase() {
+ReportEditorBase::~ReportEditorBase() {
   if (widget_ && !widget_->parent()) delete widget_.data();
 }
 
 // ---- Integration report ----
 
-IntegrationReportWindow::IntegrationReportWindow(ReportSources sources, bool research, ErrorListPort errorList)
-    : ReportWindowBase(FormKind::IntegrationReport),
+IntegrationReportEditor::IntegrationReportEditor(ReportSources sources, bool research, ErrorListPort errorList)
+    : ReportEditorBase(FormKind::IntegrationReport),
       report_(std::move(sources), research, std::move(errorList)),
       model_(report_.Grid()) {
   auto* widget = new QWidget;
@@ -201,12 +201,12 @@ IntegrationReportWindow::IntegrationReportWindow(ReportSources sources, bool res
   widget->resize(TwipsToPixels(*widget, 8640), TwipsToPixels(*widget, 4515));
 }
 
-void IntegrationReportWindow::applyColumns() {
+void IntegrationReportEditor::applyColumns() {
   applyWidths(*grid_, report_.Grid());
   fixed_->Apply(report_.Grid().FixedColumns());
 }
 
-void IntegrationReportWindow::SetSampleResults() {
+void IntegrationReportEditor::SetSampleResults() {
   {
     ReportGridModel::Reset reset(model_);
     report_.SetSampleResults();
@@ -214,7 +214,7 @@ void IntegrationReportWindow::SetSampleResults() {
   applyColumns();
 }
 
-void IntegrationReportWindow::CopyToClipboard() { copyText(report_.CopyText()); }
+void IntegrationReportEditor::CopyToClipboard() { copyText(report_.CopyText()); }
 
 // ---- Application report ----
 
@@ -246,7 +246,7 @@ class SplitterBar : public QFrame {
 
 class AppReportWidget : public QWidget {
  public:
-  explicit AppReportWidget(ApplicationReportWindow& owner) : owner_(owner) {
+  explicit AppReportWidget(ApplicationReportEditor& owner) : owner_(owner) {
     setObjectName(QStringLiteral("frmAnyAppReport"));
     setWindowTitle(QObject::tr("Application Report"));
     sample = makeGrid(this, "MSFlexSample", &owner.sampleModel_);
@@ -329,12 +329,12 @@ class AppReportWidget : public QWidget {
                      TwipsToPixels(*this, 255));
     return box;
   }
-  ApplicationReportWindow& owner_;
+  ApplicationReportEditor& owner_;
 };
 
-ApplicationReportWindow::ApplicationReportWindow(SettingsPort& settings, ReportSources sources,
+ApplicationReportEditor::ApplicationReportEditor(SettingsPort& settings, ReportSources sources,
                                                  ApplicationReportFiller* filler, ErrorListPort errorList)
-    : ReportWindowBase(FormKind::AnyAppReport),
+    : ReportEditorBase(FormKind::AnyAppReport),
       report_(settings, std::move(sources), filler, std::move(errorList)),
       sampleModel_(report_.SampleGrid()),
       peakModel_(report_.PeakGrid()) {
@@ -350,7 +350,7 @@ ApplicationReportWindow::ApplicationReportWindow(SettingsPort& settings, ReportS
 
 // The design size, or larger where the content needs it: every column of both grids, the sample
 // grid at its requested height and the peak table with up to a dozen rows.
-QSize ApplicationReportWindow::openingSize() const {
+QSize ApplicationReportEditor::openingSize() const {
   QWidget& w = *view_;
   auto gridWidth = [](const QTableView& grid) {
     int width = 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
@@ -370,10 +370,10 @@ QSize ApplicationReportWindow::openingSize() const {
   return {width, height};
 }
 
-QTableView* ApplicationReportWindow::SampleGrid() const { return view_->sample; }
-QTableView* ApplicationReportWindow::PeakGrid() const { return view_->peaks; }
+QTableView* ApplicationReportEditor::SampleGrid() const { return view_->sample; }
+QTableView* ApplicationReportEditor::PeakGrid() const { return view_->peaks; }
 
-void ApplicationReportWindow::applyColumns() {
+void ApplicationReportEditor::applyColumns() {
   for (auto [view, grid] : {std::pair{view_->sample, &report_.SampleGrid()}, std::pair{view_->peaks, &report_.PeakGrid()}}) {
     applyWidths(*view, *grid);
     // The layout that stretches the last column counts the widths shown.
@@ -387,7 +387,7 @@ void ApplicationReportWindow::applyColumns() {
   view_->split->setVisible(peaks);
 }
 
-void ApplicationReportWindow::SetSampleResults() {
+void ApplicationReportEditor::SetSampleResults() {
   bool complete = false;
   {
     ReportGridModel::Reset sampleReset(sampleModel_);
@@ -401,9 +401,9 @@ void ApplicationReportWindow::SetSampleResults() {
   LayOut();
 }
 
-void ApplicationReportWindow::CopyToClipboard() { copyText(report_.CopyText()); }
+void ApplicationReportEditor::CopyToClipboard() { copyText(report_.CopyText()); }
 
-void ApplicationReportWindow::hideClicked(bool nonAppl, bool ticked) {
+void ApplicationReportEditor::hideClicked(bool nonAppl, bool ticked) {
   {
     ReportGridModel::Reset sampleReset(sampleModel_);
     ReportGridModel::Reset peakReset(peakModel_);
@@ -418,7 +418,7 @@ void ApplicationReportWindow::hideClicked(bool nonAppl, bool ticked) {
   LayOut();
 }
 
-void ApplicationReportWindow::LayOut() {
+void ApplicationReportEditor::LayOut() {
   QWidget& w = *view_;
   auto twips = [&w](int px) { return PixelsToTwips(w, px); };
   auto px = [&w](double t) { return TwipsToPixels(w, t); };
@@ -478,19 +478,19 @@ static bool DropOnGrids(const QWidget& window, QWidget* sample, QWidget* peaks, 
   return SplitterDrop(target, y, PixelsToTwips(window, peaks->y()), requested);
 }
 
-void ApplicationReportWindow::DropSplitter(const QPoint& global) {
+void ApplicationReportEditor::DropSplitter(const QPoint& global) {
   if (DropOnGrids(*view_, view_->sample, view_->peaks, global, requestedHeight_)) LayOut();
 }
 
-void ApplicationReportWindow::ShiftClickSample(int modelColumn, int modelRow) {
+void ApplicationReportEditor::ShiftClickSample(int modelColumn, int modelRow) {
   if (report_.ShowSampleValue(modelColumn, sampleModel_.GridRow(modelRow))) showEnlarged();
 }
 
-void ApplicationReportWindow::ShiftClickPeak(int modelColumn, int modelRow) {
+void ApplicationReportEditor::ShiftClickPeak(int modelColumn, int modelRow) {
   if (report_.ShowPeakValue(modelColumn, peakModel_.GridRow(modelRow))) showEnlarged();
 }
 
-void ApplicationReportWindow::showEnlarged() {
+void ApplicationReportEditor::showEnlarged() {
   auto show = [](const EnlargedValue& v, QLabel* value, QLabel* desc, QWidget* grid) {
     if (!v.shown) return;
     value->show();
@@ -505,7 +505,7 @@ void ApplicationReportWindow::showEnlarged() {
   show(report_.PeakValue(), view_->peaksVal, view_->peaksDesc, view_->peaks);
 }
 
-void ApplicationReportWindow::ClickValueLabel(bool sample) {
+void ApplicationReportEditor::ClickValueLabel(bool sample) {
   if (sample) {
     report_.HideSampleValue();
     view_->sampleVal->hide();
@@ -519,15 +519,15 @@ void ApplicationReportWindow::ClickValueLabel(bool sample) {
   }
 }
 
-}  // namespace workbench
+}  // namespace workbench::results
 
-namespace workbench {
+namespace workbench::results {
 
 // ---- Stream report ----
 
 class StreamReportWidget : public QWidget {
  public:
-  explicit StreamReportWidget(StreamReportWindow& owner) : owner_(owner) {
+  explicit StreamReportWidget(StreamReportEditor& owner) : owner_(owner) {
     setObjectName(QStringLiteral("frmStreamReport"));
     setWindowTitle(QObject::tr("Stream Specific Application Report"));
     sample = makeGrid(this, "MSFlexSample", &owner.sampleModel_);
@@ -549,11 +549,11 @@ class StreamReportWidget : public QWidget {
   }
 
  private:
-  StreamReportWindow& owner_;
+  StreamReportEditor& owner_;
 };
 
-StreamReportWindow::StreamReportWindow(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList)
-    : ReportWindowBase(FormKind::StreamReport),
+StreamReportEditor::StreamReportEditor(ReportSources sources, const vocabulary::ComboBoxTypeLib& names, ErrorListPort errorList)
+    : ReportEditorBase(FormKind::StreamReport),
       report_(std::move(sources), names, std::move(errorList)),
       sampleModel_(report_.Grids().Sample()),
       peakModel_(report_.Grids().Peaks()) {
@@ -563,10 +563,10 @@ StreamReportWindow::StreamReportWindow(ReportSources sources, const ComboBoxType
   SetSampleResults();
 }
 
-QTableView* StreamReportWindow::SampleGrid() const { return view_->sample; }
-QTableView* StreamReportWindow::PeakGrid() const { return view_->peaks; }
+QTableView* StreamReportEditor::SampleGrid() const { return view_->sample; }
+QTableView* StreamReportEditor::PeakGrid() const { return view_->peaks; }
 
-void StreamReportWindow::SetSampleResults() {
+void StreamReportEditor::SetSampleResults() {
   bool laidOut = false;
   {
     ReportGridModel::Reset sampleReset(sampleModel_);
@@ -580,9 +580,9 @@ void StreamReportWindow::SetSampleResults() {
   if (laidOut) LayOut();
 }
 
-void StreamReportWindow::CopyToClipboard() { copyText(report_.Grids().CopyText()); }
+void StreamReportEditor::CopyToClipboard() { copyText(report_.Grids().CopyText()); }
 
-void StreamReportWindow::LayOut() {
+void StreamReportEditor::LayOut() {
   QWidget& w = *view_;
   auto twips = [&w](int px) { return PixelsToTwips(w, px); };
   auto px = [&w](double t) { return TwipsToPixels(w, t); };
@@ -605,8 +605,8 @@ void StreamReportWindow::LayOut() {
   view_->sample->setColumnWidth(9, px(out.column9Width));
 }
 
-void StreamReportWindow::DropSplitter(const QPoint& global) {
+void StreamReportEditor::DropSplitter(const QPoint& global) {
   if (DropOnGrids(*view_, view_->sample, view_->peaks, global, splitY_)) LayOut();
 }
 
-}  // namespace workbench
+}  // namespace workbench::results

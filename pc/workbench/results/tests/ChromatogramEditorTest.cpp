@@ -1,5 +1,5 @@
 #include "ChromatogramFakes.h"
-#include "ChromatogramWindow.h"
+#include "ChromatogramEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,11 @@ struct FourWindows : ::testing::Test {
   std::shared_ptr<ChromatogramFeed> feed = std::make_shared<ChromatogramFeed>(
       link, [this](std::int32_t channel) { prepared.push_back(channel); }, &log);
   FakeSurface surfaces[4];
-  std::shared_ptr<ChromatogramWindow> windows[4];
+  std::shared_ptr<ChromatogramEditor> windows[4];
 
   void SetUp() override {
     for (int c = 0; c < 4; ++c) {
-      windows[c] = std::make_shared<ChromatogramWindow>(ChromatogramWindow::Parts{gui, link, feed});
+      windows[c] = std::make_shared<ChromatogramEditor>(ChromatogramEditor::Parts{gui, link, feed});
       windows[c]->SetSurface(&surfaces[c]);
       windows[c]->Load();
       windows[c]->SetChannel(c + 1);
@@ -95,7 +95,7 @@ TEST_F(FourWindows, NoWindowLoadedNoClearRequestIsTaken) {
 }
 
 TEST_F(FourWindows, BulkLoadLeavesTheAxesUntilTheLastStepThenSetsThemOnce) {
-  ChromatogramWindow& w = *windows[1];
+  ChromatogramEditor& w = *windows[1];
   FakeSurface& s = surfaces[1];
   w.View().SetPlotArea({0, 0, 1000, 400}, 8);
   const std::int32_t n = 3000;
@@ -121,7 +121,7 @@ TEST_F(FourWindows, BulkLoadLeavesTheAxesUntilTheLastStepThenSetsThemOnce) {
 }
 
 TEST_F(FourWindows, PointsComeBackAsRawValuesAndSeconds) {
-  ChromatogramWindow& w = *windows[0];
+  ChromatogramEditor& w = *windows[0];
   for (double raw : {-2147483648.0, 2147483647.0, 0.0, 12.5, 13.5, -7.0}) w.AddChromPoint(raw);
   struct Case {
     std::int32_t index, raw;
@@ -134,13 +134,13 @@ TEST_F(FourWindows, PointsComeBackAsRawValuesAndSeconds) {
 }
 
 TEST_F(FourWindows, APrintedPageTakesTheVisibleTraceInSecondsAndMillivolts) {
-  ChromatogramWindow& w = *windows[0];
+  ChromatogramEditor& w = *windows[0];
   for (int i = 0; i < 500; ++i) w.AddChromPoint(i == 250 ? 300000.0 : 100000.0);  // 1 mV, one point at 3 mV
   w.View().SetTimeAxis({1.0, 4.0});
   w.View().SetMilliVoltAxis({0.5, 3.5});
-  const auto* source = dynamic_cast<const workbench::ChromatogramPrintSource*>(static_cast<ChannelEditor*>(&w));
+  const auto* source = dynamic_cast<const workbench::results::ChromatogramPrintSource*>(static_cast<ChannelEditor*>(&w));
   ASSERT_NE(nullptr, source) << "the print frame finds the trace through the window";
-  const workbench::PrintedChromatogram trace = source->PrintedTrace();
+  const workbench::results::PrintedChromatogram trace = source->PrintedTrace();
   EXPECT_EQ(1.0, trace.timeMin);
   EXPECT_EQ(4.0, trace.timeMax);
   EXPECT_EQ(0.5, trace.signalMin);
@@ -149,7 +149,7 @@ TEST_F(FourWindows, APrintedPageTakesTheVisibleTraceInSecondsAndMillivolts) {
   EXPECT_EQ(1.0, trace.points.front().time);
   EXPECT_EQ(4.0, trace.points.back().time);
   double highest = 0;
-  for (const workbench::ChromatogramPoint& p : trace.points) highest = std::max(highest, p.signal);
+  for (const workbench::results::ChromatogramPoint& p : trace.points) highest = std::max(highest, p.signal);
   EXPECT_EQ(3.0, highest);
 }
 
@@ -179,7 +179,7 @@ TEST_F(FourWindows, CloseIsRefusedForAnInstalledChannelUnlessAborting) {
       {"aborted flag unreadable", true, false, false, true, true},
   };
   for (const Case& c : cases) {
-    auto w = std::make_shared<ChromatogramWindow>(ChromatogramWindow::Parts{gui, link, feed});
+    auto w = std::make_shared<ChromatogramEditor>(ChromatogramEditor::Parts{gui, link, feed});
     FakeSurface s;
     w->SetSurface(&s);
     w->Load();
@@ -198,7 +198,7 @@ TEST(ChromatogramWindowLoad, AWindowMadeForAChannelMarksOnlyThatChannelOpen) {
   CAppStatusGUI gui;
   FakeLink link;
   FakeSurface surface;
-  ChromatogramWindow window({gui, link, {}});
+  ChromatogramEditor window({gui, link, {}});
   window.SetSurface(&surface);
   window.Load();  // made before its channel is set
   EXPECT_EQ(1, surface.creates);
@@ -210,7 +210,7 @@ TEST(ChromatogramWindowLoad, AWindowMadeForAChannelMarksOnlyThatChannelOpen) {
 TEST_F(FourWindows, CaptionNamesTheChannelWithoutNulsOnceLoaded) {
   EXPECT_EQ("Channel 1: Column A", surfaces[0].caption);
   EXPECT_EQ("Channel 4: D", surfaces[3].caption);
-  ChromatogramWindow fresh({gui, link, feed});
+  ChromatogramEditor fresh({gui, link, feed});
   FakeSurface s;
   fresh.SetSurface(&s);
   fresh.SetChannel(2);
@@ -220,7 +220,7 @@ TEST_F(FourWindows, CaptionNamesTheChannelWithoutNulsOnceLoaded) {
 }
 
 TEST_F(FourWindows, InitChartMarksTheWindowOpenAndEmptiesItForARun) {
-  ChromatogramWindow& w = *windows[3];
+  ChromatogramEditor& w = *windows[3];
   w.AddChromPoint(1);
   w.View().SetOffsets(20, 20);
   w.SetTitle(true, "x", 8, 1, 0);

@@ -1,4 +1,4 @@
-#include "ChromatogramView.h"
+#include "ChromatogramPresenter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -144,12 +144,12 @@ std::vector<TracePoint> DecimatePerColumn(const std::vector<std::int32_t>& raw, 
   return out;
 }
 
-void ChromatogramView::ClearPoints() {
+void ChromatogramPresenter::ClearPoints() {
   points_.clear();
   rawMin_ = rawMax_ = 0;
 }
 
-void ChromatogramView::AppendPoint(std::int32_t raw) {
+void ChromatogramPresenter::AppendPoint(std::int32_t raw) {
   if (points_.empty()) {
     rawMin_ = rawMax_ = raw;
   } else {
@@ -159,17 +159,17 @@ void ChromatogramView::AppendPoint(std::int32_t raw) {
   points_.push_back(raw);
 }
 
-void ChromatogramView::AppendPoints(const std::int32_t* raw, std::size_t count) {
+void ChromatogramPresenter::AppendPoints(const std::int32_t* raw, std::size_t count) {
   points_.reserve(points_.size() + count);
   for (std::size_t i = 0; i < count; ++i) AppendPoint(raw[i]);
 }
 
-std::int32_t ChromatogramView::Point(std::int32_t index) const {
+std::int32_t ChromatogramPresenter::Point(std::int32_t index) const {
   if (index < 0 || index >= Count()) return 0;
   return points_[static_cast<std::size_t>(index)];
 }
 
-bool ChromatogramView::SetRunview(std::int16_t viewType, std::int32_t viewLength, std::int16_t dimension) {
+bool ChromatogramPresenter::SetRunview(std::int16_t viewType, std::int32_t viewLength, std::int16_t dimension) {
   if (viewLength < 0 || viewType < 0) return false;
   viewType_ = viewType;
   viewLength_ = viewLength;
@@ -183,34 +183,34 @@ bool ChromatogramView::SetRunview(std::int16_t viewType, std::int32_t viewLength
   return true;
 }
 
-void ChromatogramView::SetOffsets(std::int32_t upperPercent, std::int32_t lowerPercent) {
+void ChromatogramPresenter::SetOffsets(std::int32_t upperPercent, std::int32_t lowerPercent) {
   upperOffset_ = upperPercent / 100.0;
   lowerOffset_ = lowerPercent / 100.0;
 }
 
-void ChromatogramView::TimeAxisAutomatic(bool on) {
+void ChromatogramPresenter::TimeAxisAutomatic(bool on) {
   timeAuto_ = on;
   // The automatic maximum follows the data, and the view length while the data are shorter.
   if (on) time_.max = SecondsOf(std::max<std::int64_t>(shownLength(), Count()));
 }
 
-void ChromatogramView::SetTimeAxis(AxisRange range) {
+void ChromatogramPresenter::SetTimeAxis(AxisRange range) {
   time_ = range;
   timeAuto_ = false;
 }
 
-void ChromatogramView::SetPlotArea(PlotArea area, double labelFontSize) {
+void ChromatogramPresenter::SetPlotArea(PlotArea area, double labelFontSize) {
   plot_ = area;
   fontSize_ = labelFontSize;
 }
 
 // The view length comes from files and callers: beyond the data, the view reaches no further than the
 // instrument's longest run, so a length announced but never filled leaves no empty axis of hours.
-std::int64_t ChromatogramView::shownLength() const {
+std::int64_t ChromatogramPresenter::shownLength() const {
   return std::min<std::int64_t>(viewLength_, std::max<std::int64_t>(Count(), kLongestRunPoints));
 }
 
-void ChromatogramView::SetGraphView() {
+void ChromatogramPresenter::SetGraphView() {
   const std::int64_t n = Count();
   const std::int64_t length = shownLength();
   switch (viewType_) {
@@ -243,23 +243,23 @@ void ChromatogramView::SetGraphView() {
 
 // An empty stored range (nothing stored yet, or a view length of 0) would collapse the axis: the
 // axis then stays as it is.
-void ChromatogramView::applyStored() {
+void ChromatogramPresenter::applyStored() {
   if (storedMv_.span() > 0) mv_ = storedMv_;
   if (storedTime_.span() > 0) SetTimeAxis(storedTime_);
 }
 
-void ChromatogramView::FitHeightToData() {
+void ChromatogramPresenter::FitHeightToData() {
   if (points_.empty()) return;
   mv_ = FitHeight(MilliVoltsOf(rawMin_), MilliVoltsOf(rawMax_), upperOffset_ * 100, lowerOffset_ * 100);
 }
 
-void ChromatogramView::SetTimeAxisIncrement() {
+void ChromatogramPresenter::SetTimeAxisIncrement() {
   const TimeIncrement inc = TimeAxisIncrement(plot_.right - plot_.left, fontSize_, Drawable(time_).span());
   timeStep_ = inc.seconds;
   if (inc.minorTicks) minorTicks_ = *inc.minorTicks;
 }
 
-void ChromatogramView::PrepareRedraw() {
+void ChromatogramPresenter::PrepareRedraw() {
   // Before the axes.
   if (!openFast_) SetGraphView();
   if (autoHeight_)
@@ -273,23 +273,23 @@ void ChromatogramView::PrepareRedraw() {
   results_.Place(*this);
 }
 
-double ChromatogramView::PixelsToYValue(double k) const {
+double ChromatogramPresenter::PixelsToYValue(double k) const {
   const double pixels = plot_.bottom - plot_.top;
   return pixels == 0 ? 0 : mv_.span() / pixels * k;
 }
 
-double ChromatogramView::PixelsToXValue(double k) const {
+double ChromatogramPresenter::PixelsToXValue(double k) const {
   const double pixels = plot_.right - plot_.left;
   return pixels == 0 ? 0 : time_.span() / pixels * k;
 }
 
-void ChromatogramView::enterStoredView() {
+void ChromatogramPresenter::enterStoredView() {
   if (viewType_ == kStoredView) return;
   previousViewType_ = viewType_;
   viewType_ = kStoredView;
 }
 
-void ChromatogramView::Zoomed(AxisRange time, AxisRange milliVolts) {
+void ChromatogramPresenter::Zoomed(AxisRange time, AxisRange milliVolts) {
   if (openFast_) return;
   SetTimeAxis(time);
   mv_ = milliVolts;
@@ -301,7 +301,7 @@ void ChromatogramView::Zoomed(AxisRange time, AxisRange milliVolts) {
   SetTimeAxisIncrement();
 }
 
-void ChromatogramView::Scrolled(AxisRange time, AxisRange milliVolts) {
+void ChromatogramPresenter::Scrolled(AxisRange time, AxisRange milliVolts) {
   autoHeight_ = false;
   if (openFast_) return;
   SetTimeAxis(time);
@@ -312,7 +312,7 @@ void ChromatogramView::Scrolled(AxisRange time, AxisRange milliVolts) {
   enterStoredView();
 }
 
-void ChromatogramView::UndoZoom() {
+void ChromatogramPresenter::UndoZoom() {
   if (openFast_) return;
   autoHeight_ = true;
   viewType_ = previousViewType_;
@@ -320,13 +320,13 @@ void ChromatogramView::UndoZoom() {
   SetGraphView();
 }
 
-void ChromatogramView::MousePressed(int button, double x, double y) {
+void ChromatogramPresenter::MousePressed(int button, double x, double y) {
   mouse_ = Pixel{x, y};
   if (openFast_) return;
   if (button == kRightButton) rightClick_ = {x, y};
 }
 
-bool ChromatogramView::MouseReleased(int button, double x, double y) {
+bool ChromatogramPresenter::MouseReleased(int button, double x, double y) {
   mouse_ = Pixel{x, y};
   if (button != kRightButton || x != rightClick_.x || y != rightClick_.y) return false;
   cursor_ = ReadCursorPosition();
@@ -334,12 +334,12 @@ bool ChromatogramView::MouseReleased(int button, double x, double y) {
   return true;
 }
 
-void ChromatogramView::MouseMoved(double x, double y) {
+void ChromatogramPresenter::MouseMoved(double x, double y) {
   mouse_ = Pixel{x, y};
   if (!openFast_) UpdateCursorReadout();
 }
 
-ChromatogramView::Cursor ChromatogramView::ReadCursorPosition() const {
+ChromatogramPresenter::Cursor ChromatogramPresenter::ReadCursorPosition() const {
   if (!mouse_) return {};
   const double w = plot_.right - plot_.left;
   const double h = plot_.bottom - plot_.top;
@@ -351,14 +351,14 @@ ChromatogramView::Cursor ChromatogramView::ReadCursorPosition() const {
   return c;
 }
 
-void ChromatogramView::UpdateCursorReadout() {
+void ChromatogramPresenter::UpdateCursorReadout() {
   const Cursor c = ReadCursorPosition();
   if (!c.valid) return;
   if (!readoutShown_ && !printing_) readoutShown_ = true;
   if (std::strtod(RoundedShortest(c.seconds, 2).c_str(), nullptr) >= 0) readoutText_ = ReadoutText(c.seconds, c.milliVolts);
 }
 
-void ChromatogramView::InstantZoom(double factor) {
+void ChromatogramPresenter::InstantZoom(double factor) {
   if (openFast_) return;
   autoHeight_ = false;
   if (!cursor_.valid || !(factor > 0)) return;

@@ -64,7 +64,7 @@ class ReprocessView : public QWidget {
   QToolButton* clearAll_ = nullptr;
 };
 
-class ReprocessWindow : public workbench::EditorWindow, public workbench::ReprocessList {
+class ReprocessEditor : public workbench::EditorWindow, public workbench::ReprocessList {
  public:
   struct Parts {
     CAppStatusGUI& gui;
@@ -73,8 +73,8 @@ class ReprocessWindow : public workbench::EditorWindow, public workbench::Reproc
     std::function<std::string()> dataFolder;  // CKeldaDFilePaths.DataPath
     std::function<void()> saveAs;             // the main window's Save As of the reprocess list
   };
-  explicit ReprocessWindow(Parts parts);
-  ~ReprocessWindow() override;
+  explicit ReprocessEditor(Parts parts);
+  ~ReprocessEditor() override;
   void Show() override;
 
   void SetLUI() override;
@@ -98,22 +98,22 @@ class ReprocessWindow : public workbench::EditorWindow, public workbench::Reproc
 };
 
 // The window's kind: in a sub-window of the main window, closed through `registry`.
-workbench::WindowTable ReprocessWindowKinds(ReprocessWindow::Parts parts, workbench::MainWindow& main,
+workbench::WindowTable ReprocessWindowKinds(ReprocessEditor::Parts parts, workbench::MainWindow& main,
                                             workbench::WindowRegistry& registry);
 
 // frmReprocess's members as the File menu's commands reach them: the open window, if any.
-class OpenReprocessWindow : public workbench::ReprocessList {
+class OpenReprocessList : public workbench::ReprocessList {
  public:
-  explicit OpenReprocessWindow(std::function<ReprocessWindow*()> find) : find_(std::move(find)) {}
+  explicit OpenReprocessList(std::function<ReprocessEditor*()> find) : find_(std::move(find)) {}
   void SetLUI() override {
-    if (ReprocessWindow* w = find_()) w->SetLUI();
+    if (ReprocessEditor* w = find_()) w->SetLUI();
   }
   void SaveReprocessList(const std::string& file) override {
-    if (ReprocessWindow* w = find_()) w->SaveReprocessList(file);
+    if (ReprocessEditor* w = find_()) w->SaveReprocessList(file);
   }
 
  private:
-  std::function<ReprocessWindow*()> find_;
+  std::function<ReprocessEditor*()> find_;
 };
 
 }  // namespace workbench::dataio

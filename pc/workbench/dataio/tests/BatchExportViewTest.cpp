@@ -1,6 +1,6 @@
 // The batch export window offscreen: the file type's dependent controls, the selection buttons and
 // one FTP batch started by its button.
-#include "BatchExportResultsWindow.h"
+#include "BatchExportResultsView.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
@@ -44,9 +44,9 @@ struct ErrorLines : workbench::dataio::ErrorListPort {
   void AddToErrorList(const std::string& text, bool) override { lines.push_back(text); }
 };
 
-class BatchExportWindowTest : public ::testing::Test {
+class BatchExportViewTest : public ::testing::Test {
  protected:
-  BatchExportWindowTest() {
+  BatchExportViewTest() {
     ::mkdir(folder.c_str(), 0755);
     root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(folder + "/");
   }
@@ -66,12 +66,12 @@ class BatchExportWindowTest : public ::testing::Test {
   ErrorLines errors;
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  workbench::dataio::ResultsExport exporter{*root, errors, clock, [] { return workbench::dataio::NumberStyle{}; }};
+  workbench::dataio::ResultsExport exporter{*root, errors, clock, [] { return workbench::vocabulary::NumberStyle{}; }};
   workbench::dataio::BatchExport batch{*root, exporter, errors, messages};
   workbench::dataio::BatchExportResultsView view{{batch, [] { return std::string("Lumbrel"); }, [this] { return data; }, {}}};
 };
 
-TEST_F(BatchExportWindowTest, TheFileTypeDecidesPatternCriteriaAndNote) {
+TEST_F(BatchExportViewTest, TheFileTypeDecidesPatternCriteriaAndNote) {
   EXPECT_EQ("Batch Export of Results files", view.windowTitle());
   EXPECT_EQ("Lumbrel results file (*.krslt)", view.fileType()->itemText(0));
   EXPECT_FALSE(view.searchText()->isEnabled());
@@ -88,7 +88,7 @@ TEST_F(BatchExportWindowTest, TheFileTypeDecidesPatternCriteriaAndNote) {
 }
 
 // The folder tree starts at the data folder, whose files the list shows, not at the file system's root.
-TEST_F(BatchExportWindowTest, TheFolderTreeStartsAtTheDataFolder) {
+TEST_F(BatchExportViewTest, TheFolderTreeStartsAtTheDataFolder) {
   ::mkdir((data + "/2026").c_str(), 0755);
   auto* tree = view.folderTree();
   auto* model = static_cast<QFileSystemModel*>(tree->model());
@@ -97,7 +97,7 @@ TEST_F(BatchExportWindowTest, TheFolderTreeStartsAtTheDataFolder) {
   EXPECT_EQ(data + "/run.krslt", view.listedFiles().front());
 }
 
-TEST_F(BatchExportWindowTest, SelectionButtonsAndAnFtpBatch) {
+TEST_F(BatchExportViewTest, SelectionButtonsAndAnFtpBatch) {
   view.fileType()->setCurrentIndex(1);
   waitForFiles(2);
   view.fileList()->setCurrentIndex(view.fileList()->model()->index(0, 0, view.fileList()->rootIndex()));

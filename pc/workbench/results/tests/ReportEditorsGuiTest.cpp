@@ -1,7 +1,7 @@
 // The report windows on the offscreen platform: the grids bound to their reports, the right press,
 // the clipboard, the Shift-click's enlarged value, the hide boxes, the layout and the splitter; and
 // each report rendered onto a PDF printer, read back with pdftotext and pdftoppm.
-#include "ReportWindows.h"
+#include "ReportEditors.h"
 
 #include "AppReportFixtures.h"
 #include "FrameTestSupport.h"
@@ -29,8 +29,8 @@
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-using workbench::ApplicationReportWindow;
-using workbench::IntegrationReportWindow;
+using workbench::results::ApplicationReportEditor;
+using workbench::results::IntegrationReportEditor;
 
 namespace {
 
@@ -39,7 +39,7 @@ QPoint cellCentre(QTableView& view, int row, int column) {
 }
 
 // A research run with peaks in channels 1 and 3, baselines and peak windows.
-workbench::ReportSources ResearchFixture() {
+workbench::results::ReportSources ResearchFixture() {
   auto s = reporttest::FreshSources();
   reporttest::Peaks(s, 1, 3, 2);
   reporttest::Peaks(s, 3, 2, 2);
@@ -54,18 +54,18 @@ class ReportWindows : public ::testing::Test {
 };
 
 TEST_F(ReportWindows, IntegrationReportShowsItsGridAndCopiesIt) {
-  IntegrationReportWindow window(ResearchFixture(), true);
+  IntegrationReportEditor window(ResearchFixture(), true);
   QTableView& grid = *window.Grid();
   QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(grid.model()->rowCount(), 1);  // loaded: the heading and the empty row, not filled
   window.SetSampleResults();
-  const workbench::ReportGrid& g = window.Report().Grid();
+  const workbench::results::ReportGrid& g = window.Report().Grid();
   ASSERT_EQ(grid.model()->rowCount(), g.Rows() - 1);
   ASSERT_EQ(grid.model()->columnCount(), 33);
   EXPECT_EQ(grid.model()->headerData(22, Qt::Horizontal).toString(), "BL Start [s]");
   EXPECT_EQ(grid.model()->data(grid.model()->index(0, 3)).toString(), "C1P1");
   EXPECT_EQ(grid.model()->data(grid.model()->index(5, 1)).toString(), "3");
-  EXPECT_EQ(grid.columnWidth(3), workbench::TwipsToPixels(grid, 2800));
+  EXPECT_EQ(grid.columnWidth(3), workbench::results::TwipsToPixels(grid, 2800));
 
   int presses = 0;
   window.onRightPress = [&presses] { ++presses; };
@@ -103,7 +103,7 @@ class AppWindow : public ReportWindows {
  protected:
   frametest::MapSettings settings;
   reporttest::IsoFixtureFiller filler;
-  workbench::ReportSources sources = reporttest::FreshSources();
+  workbench::results::ReportSources sources = reporttest::FreshSources();
   void SetUp() override {
     ReportWindows::SetUp();
     reporttest::IsoSample(sources);
@@ -111,7 +111,7 @@ class AppWindow : public ReportWindows {
 };
 
 TEST_F(AppWindow, ShiftClickShowsTheValueEnlargedUntilClicked) {
-  ApplicationReportWindow window(settings, sources, &filler);
+  ApplicationReportEditor window(settings, sources, &filler);
   QWidget& w = *window.Widget();
   w.show();
   QTableView& sample = *window.SampleGrid();
@@ -160,9 +160,9 @@ TEST_F(AppWindow, ShiftClickShowsTheValueEnlargedUntilClicked) {
 
 TEST_F(AppWindow, HideBoxesFromTheSettingsAndOnClick) {
   settings.values["HideNonApplPks"] = "1";
-  ApplicationReportWindow window(settings, sources, &filler);
+  ApplicationReportEditor window(settings, sources, &filler);
   QWidget& w = *window.Widget();
-  w.resize(workbench::TwipsToPixels(w, 8820), workbench::TwipsToPixels(w, 7350));
+  w.resize(workbench::results::TwipsToPixels(w, 8820), workbench::results::TwipsToPixels(w, 7350));
   w.show();
   auto* nonAppl = w.findChild<QCheckBox*>("chkHideNonAppPks");
   auto* ignored = w.findChild<QCheckBox*>("chkHideIgnoredAppPks");
@@ -178,9 +178,9 @@ TEST_F(AppWindow, HideBoxesFromTheSettingsAndOnClick) {
 }
 
 TEST_F(AppWindow, LayoutAndSplitter) {
-  ApplicationReportWindow window(settings, sources, &filler);
+  ApplicationReportEditor window(settings, sources, &filler);
   QWidget& w = *window.Widget();
-  auto px = [&w](double twips) { return workbench::TwipsToPixels(w, twips); };
+  auto px = [&w](double twips) { return workbench::results::TwipsToPixels(w, twips); };
   w.resize(px(8820), px(7350));
   w.show();
   QTableView& sample = *window.SampleGrid();
@@ -195,13 +195,13 @@ TEST_F(AppWindow, LayoutAndSplitter) {
   EXPECT_FALSE(w.findChild<QCheckBox*>("chkHideNonAppPks")->isVisible());
 
   // Dropped on the peak table 30 pixels down: the requested height is its top plus that.
-  const double peakTop = workbench::PixelsToTwips(w, peaks.y());
+  const double peakTop = workbench::results::PixelsToTwips(w, peaks.y());
   window.DropSplitter(peaks.mapToGlobal(QPoint(40, 30)));
-  EXPECT_NEAR(window.RequestedHeight(), peakTop + workbench::PixelsToTwips(w, 30), 1);
+  EXPECT_NEAR(window.RequestedHeight(), peakTop + workbench::results::PixelsToTwips(w, 30), 1);
   EXPECT_NEAR(sample.height(), px(window.RequestedHeight()), 1);
   // Dropped on the sample grid, then outside both grids.
   window.DropSplitter(sample.mapToGlobal(QPoint(40, 20)));
-  EXPECT_NEAR(window.RequestedHeight(), workbench::PixelsToTwips(w, 20), 1);
+  EXPECT_NEAR(window.RequestedHeight(), workbench::results::PixelsToTwips(w, 20), 1);
   const double kept = window.RequestedHeight();
   window.DropSplitter(w.mapToGlobal(QPoint(w.width() + 50, w.height() + 50)));
   EXPECT_EQ(window.RequestedHeight(), kept);
@@ -236,11 +236,11 @@ void expectCellsWhole(const QTableView& view) {
 TEST_F(AppWindow, SizesScaleWithTheScreen) {
   // The real fill of an ISO 6976 analysis: four peaks, every energy row.
   apptest::Session s;
-  apptest::LaterFixture(s, workbench::energy::kIso1995, apptest::kUnitsIn);
-  workbench::AppReportLater later;
-  workbench::ApplicationReportFill fill(s.names, &later);
+  apptest::LaterFixture(s, workbench::results::energy::kIso1995, apptest::kUnitsIn);
+  workbench::results::AppReportLater later;
+  workbench::results::ApplicationReportFill fill(s.names, &later);
   std::vector<std::string> errors;
-  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ApplicationReportEditor window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
   ASSERT_EQ(errors, std::vector<std::string>{});
   ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
   QWidget& w = *window.Widget();
@@ -358,7 +358,7 @@ double pagePicture(const QString& pdf) {
 }
 
 TEST_F(ReportWindows, IntegrationReportOfAResearchRunPrintsToPdf) {
-  IntegrationReportWindow window(ResearchFixture(), true);
+  IntegrationReportEditor window(ResearchFixture(), true);
   window.SetSampleResults();
   const QString pdf = printToPdf({window.Grid()}, "integration-report");
   const std::string text = run("pdftotext", {"-layout", pdf, "-"});
@@ -369,7 +369,7 @@ TEST_F(ReportWindows, IntegrationReportOfAResearchRunPrintsToPdf) {
 }
 
 TEST_F(AppWindow, ApplicationReportOfAnIsoSamplePrintsToPdf) {
-  ApplicationReportWindow window(settings, sources, &filler);
+  ApplicationReportEditor window(settings, sources, &filler);
   const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "application-report");
   const std::string text = run("pdftotext", {"-layout", pdf, "-"});
   for (const char* heading : {"SAMPLE", "ENERGY", "CONDITIONS", "ISO 6976-2016", "Methane"})
@@ -387,7 +387,7 @@ TEST_F(ReportWindows, StreamReportOfAGpaStreamPrintsToPdf) {
   s.sample().Peak(0)->PeakName("Methane");
   s.sample().Peak(1)->PeakName("Ethane");
   s.sample().TotalPeaks(2);
-  workbench::StreamReportWindow window(s.sources, s.names);
+  workbench::results::StreamReportEditor window(s.sources, s.names);
   const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "stream-report");
   const std::string text = run("pdftotext", {"-layout", pdf, "-"});
   for (const char* word : {"SAMPLE", "ENERGY", "CONDITIONS", "Actual", "GPA 2172", "Ethane"})
@@ -401,9 +401,9 @@ TEST_F(ReportWindows, ApplicationReportOfACalibrationPrintsToPdf) {
   apptest::MultiLevelCalibrationFixture(s);
   frametest::MapSettings settings;
   apptest::LaterSections later;
-  workbench::ApplicationReportFill fill(s.names, &later);
+  workbench::results::ApplicationReportFill fill(s.names, &later);
   std::vector<std::string> errors;
-  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ApplicationReportEditor window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
   ASSERT_EQ(errors, std::vector<std::string>{});
   ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
   const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "application-report-calibration");
@@ -429,10 +429,10 @@ TEST_F(ReportWindows, ApplicationReportOfEachEnergyFamilyPrintsToPdf) {
     apptest::Session s;
     apptest::LaterFixture(s, c.method, apptest::kUnitsIn);
     frametest::MapSettings settings;
-    workbench::AppReportLater later;
-    workbench::ApplicationReportFill fill(s.names, &later);
+    workbench::results::AppReportLater later;
+    workbench::results::ApplicationReportFill fill(s.names, &later);
     std::vector<std::string> errors;
-  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ApplicationReportEditor window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
   ASSERT_EQ(errors, std::vector<std::string>{});
   ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
     const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, c.name);
@@ -447,8 +447,8 @@ TEST_F(ReportWindows, ApplicationCalculationsOffHideThePeakTableAndItsSplitterUn
   apptest::AnalysisFixture(s);
   s.applicationOff(true);
   frametest::MapSettings settings;
-  workbench::ApplicationReportFill fill(s.names);
-  ApplicationReportWindow window(settings, s.sources, &fill);
+  workbench::results::ApplicationReportFill fill(s.names);
+  ApplicationReportEditor window(settings, s.sources, &fill);
   QWidget& w = *window.Widget();
   w.show();
   QWidget* split = w.findChild<QWidget*>("picSplit");

@@ -3,7 +3,7 @@
 // a long load cancelled.
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
-#include "ReprocessWindow.h"
+#include "ReprocessEditor.h"
 #include "TempRoot.h"
 
 #include <QLineEdit>
@@ -30,7 +30,7 @@ struct ReprocessWindowFixture : ::testing::Test {
     testsupport::makeDirs(data);
     for (const char* name : {"b.kdat", "A.kdat", "c.dat", "x.txt"}) std::ofstream(data + "/" + name) << "x";
     std::ofstream(listFile, std::ios::binary) << "/old/z.kdat\r\n/old/Y.kdat";
-    window = std::make_unique<workbench::dataio::ReprocessWindow>(workbench::dataio::ReprocessWindow::Parts{
+    window = std::make_unique<workbench::dataio::ReprocessEditor>(workbench::dataio::ReprocessEditor::Parts{
         gui, messages, [this] { return listFile; }, [this] { return data + "/"; }, [this] { saveAs(); }});
   }
   void saveAs() {
@@ -46,7 +46,7 @@ struct ReprocessWindowFixture : ::testing::Test {
   frametest::RecordingMessages messages;
   bool confirm = false;
   int saveAsShown = 0;
-  std::unique_ptr<workbench::dataio::ReprocessWindow> window;
+  std::unique_ptr<workbench::dataio::ReprocessEditor> window;
   workbench::dataio::ReprocessView& view() { return *window->widget(); }
 };
 

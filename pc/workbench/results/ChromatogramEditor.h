@@ -2,17 +2,17 @@
 // The chromatogram window of one channel (1-4), without widgets: its life (load, caption, close),
 // the points it stores (live blocks during a run, bulk from a file) and the operations the frame,
 // the data-file module and the method editor call on it. What it shows is decided by its
-// ChromatogramView and drawn by a ChromatogramSurface (the Qt chart, ChromatogramChart).
+// ChromatogramPresenter and drawn by a ChromatogramSurface (the Qt chart, ChromatogramChart).
 //
 // Readers of the points: GetChromTotalPoints, GetChromSinglePoint, GetChromPointArray, or View().
 // A bulk load: SetRunviewParams(2, n, 0), SelectOpenFast(true), n × AddChromPoint, SelectOpenFast(false).
 // Integration results: DrawBaseline, DrawPerpendicularDrop, SetPeakAnnotationSettings, the marker
 // operations and DisplayChartText keep them in the view's ChromatogramResults, which the chart draws;
 // the chart asks GetMarkText for the label texts. Printing (AttachChromToCurrentPrintJob) belongs to
-// the chart itself: MdiChromatogramWindow::Chart() in the program.
+// the chart itself: MdiChromatogramEditor::Chart() in the program.
 #include "ChildWindows.h"
 #include "ChromatogramPorts.h"
-#include "ChromatogramView.h"
+#include "ChromatogramPresenter.h"
 #include "DocumentPorts.h"
 #include "IEventControl.h"
 #include "PrintedChromatogram.h"
@@ -28,7 +28,7 @@ namespace workbench::results {
 
 class ChromatogramFeed;
 
-class ChromatogramWindow : public ChannelEditor, public workbench::ChromatogramPrintSource {
+class ChromatogramEditor : public ChannelEditor, public workbench::results::ChromatogramPrintSource {
  public:
   static constexpr std::int32_t kHelpTopic = 156;
   static constexpr std::int32_t kBlue = 0xFF0000;
@@ -39,10 +39,10 @@ class ChromatogramWindow : public ChannelEditor, public workbench::ChromatogramP
     // Live blocks reach the window through the feed while it is loaded; may be empty.
     std::weak_ptr<ChromatogramFeed> feed;
   };
-  explicit ChromatogramWindow(Parts parts) : p_(parts) {}
-  ~ChromatogramWindow() override;
-  ChromatogramWindow(const ChromatogramWindow&) = delete;
-  ChromatogramWindow& operator=(const ChromatogramWindow&) = delete;
+  explicit ChromatogramEditor(Parts parts) : p_(parts) {}
+  ~ChromatogramEditor() override;
+  ChromatogramEditor(const ChromatogramEditor&) = delete;
+  ChromatogramEditor& operator=(const ChromatogramEditor&) = delete;
 
   // Where the peak labels and the channel title come from (ChromData); none gives empty texts.
   void SetChromData(workbench::ChromDataPort* chromData) { chromData_ = chromData; }
@@ -116,9 +116,9 @@ class ChromatogramWindow : public ChannelEditor, public workbench::ChromatogramP
 
   // The chromatogram page's trace: the visible time and millivolt ranges, and the points within
   // them reduced to a first and a last point per 0.05 mm of an A4 page's width.
-  workbench::PrintedChromatogram PrintedTrace() const override;
-  ChromatogramView& View() { return view_; }
-  const ChromatogramView& View() const { return view_; }
+  workbench::results::PrintedChromatogram PrintedTrace() const override;
+  ChromatogramPresenter& View() { return view_; }
+  const ChromatogramPresenter& View() const { return view_; }
   bool SeriesValid() const { return surface_ && surface_->IsSeriesValid(0, false); }
 
  private:
@@ -132,7 +132,7 @@ class ChromatogramWindow : public ChannelEditor, public workbench::ChromatogramP
 
   ChromatogramSurface* surface_ = nullptr;
   workbench::ChromDataPort* chromData_ = nullptr;
-  ChromatogramView view_;
+  ChromatogramPresenter view_;
   ChartTitle title_;
   std::int32_t channel_ = 1;
   bool loaded_ = false;
@@ -146,8 +146,8 @@ class ChromatogramFeed : public IEventControlEvents {
   ChromatogramFeed(ChromatogramLink& link, std::function<void(std::int32_t)> prepareForStartOfRun, std::ostream* log)
       : link_(link), prepare_(std::move(prepareForStartOfRun)), log_(log) {}
 
-  void Attach(ChromatogramWindow& window);
-  void Detach(ChromatogramWindow& window);
+  void Attach(ChromatogramEditor& window);
+  void Detach(ChromatogramEditor& window);
   std::size_t WindowCount() const { return windows_.size(); }
 
   void AddChromDataPoint(std::int32_t lChannel, std::int32_t lNrOfPoints,
@@ -157,7 +157,7 @@ class ChromatogramFeed : public IEventControlEvents {
   ChromatogramLink& link_;
   std::function<void(std::int32_t)> prepare_;
   std::ostream* log_;
-  std::vector<ChromatogramWindow*> windows_;
+  std::vector<ChromatogramEditor*> windows_;
 };
 
 }  // namespace workbench::results

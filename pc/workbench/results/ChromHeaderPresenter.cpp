@@ -1,4 +1,4 @@
-#include "ChromHeaderDialog.h"
+#include "ChromHeaderPresenter.h"
 
 #include "IAutomation.h"
 
@@ -28,10 +28,10 @@ constexpr double kRowHeight = 255;
 constexpr double kFirstRowTop = 240;
 constexpr double kRowStep = 360;
 
-const char* const kCaptions[ChromHeaderDialog::kRows] = {
+const char* const kCaptions[ChromHeaderPresenter::kRows] = {
     "Sampling time:",     "Sampling date:", "Run Type:",           "Calibration level:",
     "Streamer position:", "Error number:",  "Ambient temperature:", "Ambient pressure:"};
-const char* const kValueNames[ChromHeaderDialog::kRows] = {"lblInjTime", "lblInjDate",     "lblRunType", "lblCalLevel",
+const char* const kValueNames[ChromHeaderPresenter::kRows] = {"lblInjTime", "lblInjDate",     "lblRunType", "lblCalLevel",
                                                            "lblStreamerPos", "lblError", "lblAmbT",    "lblAmbP"};
 
 // The user's locale without group separators: plain numbers.
@@ -86,9 +86,9 @@ std::array<std::string, 8> ChromHeaderTexts(const workbench::ChromRunInfo& info,
   };
 }
 
-ChromHeaderDialog::~ChromHeaderDialog() { delete dialog_; }
+ChromHeaderPresenter::~ChromHeaderPresenter() { delete dialog_; }
 
-void ChromHeaderDialog::build() {
+void ChromHeaderPresenter::build() {
   auto* dialog = new Frame(p_.mainWindow, [this] { closed(); });
   dialog->setObjectName(QStringLiteral("dlgChromHeader"));
   dialog->setWindowTitle(QStringLiteral("Chromatogram Info"));
@@ -138,7 +138,7 @@ void ChromHeaderDialog::build() {
   dialog_ = dialog;
 }
 
-void ChromHeaderDialog::Show() {
+void ChromHeaderPresenter::Show() {
   if (!dialog_) build();
   if (!loaded_) {
     loaded_ = true;
@@ -150,14 +150,14 @@ void ChromHeaderDialog::Show() {
   dialog_->activateWindow();
 }
 
-void ChromHeaderDialog::SetLUI() {
+void ChromHeaderPresenter::SetLUI() {
   if (!dialog_) return;
   const std::array<std::string, 8> texts = ChromHeaderTexts(p_.chromData.RunInfo(), p_.automation);
   for (int row = 0; row < kRows; ++row)
     values_[static_cast<std::size_t>(row)]->setText(QString::fromStdString(texts[static_cast<std::size_t>(row)]));
 }
 
-void ChromHeaderDialog::closed() {
+void ChromHeaderPresenter::closed() {
   if (!loaded_) return;
   loaded_ = false;
   p_.gui.Show().ChromHeader(false);

@@ -1,4 +1,4 @@
-#include "ChromatogramView.h"
+#include "ChromatogramPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +14,23 @@ namespace {
 // through the axes as drawn.
 constexpr PlotArea kPlot{100, 10, 1100, 410};
 
-ChromatogramView ViewWith(const std::vector<std::int32_t>& raw) {
-  ChromatogramView v;
+ChromatogramPresenter ViewWith(const std::vector<std::int32_t>& raw) {
+  ChromatogramPresenter v;
   v.SetPlotArea(kPlot, 8);
   v.AppendPoints(raw.data(), raw.size());
   return v;
 }
 
 // The pixel where a time and value lie on the view's current axes.
-double XOf(const ChromatogramView& v, double seconds) {
+double XOf(const ChromatogramPresenter& v, double seconds) {
   return kPlot.left + (seconds - v.TimeAxis().min) / v.TimeAxis().span() * (kPlot.right - kPlot.left);
 }
-double YOf(const ChromatogramView& v, double mv) {
+double YOf(const ChromatogramPresenter& v, double mv) {
   return kPlot.top + (v.MilliVoltAxis().max - mv) / v.MilliVoltAxis().span() * (kPlot.bottom - kPlot.top);
 }
 
 // A right click (press and release at one pixel) at a time and value.
-void RightClickAt(ChromatogramView& v, double seconds, double mv) {
+void RightClickAt(ChromatogramPresenter& v, double seconds, double mv) {
   const double x = XOf(v, seconds);
   const double y = YOf(v, mv);
   v.MousePressed(kRightButton, x, y);
@@ -47,7 +47,7 @@ std::vector<std::int32_t> Ramp() {
 }  // namespace
 
 TEST(ChromatogramStore, RawValuesComeBackUnchangedAndOutsideIndexesGiveZero) {
-  const ChromatogramView v = ViewWith({INT32_MIN, INT32_MAX, 0, -1, 7});
+  const ChromatogramPresenter v = ViewWith({INT32_MIN, INT32_MAX, 0, -1, 7});
   EXPECT_EQ(5, v.Count());
   EXPECT_EQ(INT32_MIN, v.Point(0));
   EXPECT_EQ(INT32_MAX, v.Point(1));
@@ -58,7 +58,7 @@ TEST(ChromatogramStore, RawValuesComeBackUnchangedAndOutsideIndexesGiveZero) {
 }
 
 TEST(ChromatogramStore, MinimumAndMaximumFollowAppendsAndClear) {
-  ChromatogramView v = ViewWith({5, 3, 9});
+  ChromatogramPresenter v = ViewWith({5, 3, 9});
   EXPECT_EQ(3, v.RawMin());
   EXPECT_EQ(9, v.RawMax());
   v.ClearPoints();
@@ -83,7 +83,7 @@ TEST(ChromatogramRunview, DimensionNamesTheTimeAxisAndBadArgumentsChangeNothing)
       {2, -1, 1, false, 0, "Seconds"},
   };
   for (const Case& c : cases) {
-    ChromatogramView v;
+    ChromatogramPresenter v;
     EXPECT_EQ(c.accepted, v.SetRunview(c.type, c.length, c.dimension)) << c.dimension;
     EXPECT_EQ(c.storedDimension, v.Dimension()) << c.dimension;
     EXPECT_EQ(c.title, v.TimeTitle()) << c.dimension;
@@ -116,7 +116,7 @@ TEST(ChromatogramRunview, EachViewTypeSetsTheTimeAxis) {
       {"growing, the longest run announced", kGrowing, 60000, 3, {0, 600}, true, 600},
   };
   for (const Case& c : cases) {
-    ChromatogramView v = ViewWith(std::vector<std::int32_t>(static_cast<std::size_t>(c.points), 1));
+    ChromatogramPresenter v = ViewWith(std::vector<std::int32_t>(static_cast<std::size_t>(c.points), 1));
     v.SetRunview(c.type, c.length, 0);
     v.SetGraphView();
     EXPECT_DOUBLE_EQ(c.time.min, v.TimeAxis().min) << c.what;
@@ -128,7 +128,7 @@ TEST(ChromatogramRunview, EachViewTypeSetsTheTimeAxis) {
 }
 
 TEST(ChromatogramRunview, StoredViewShowsTheStoredRangesAndUnknownTypesNothing) {
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.Zoomed({2, 4}, {1, 3});
   v.SetTimeAxis({0, 10});
   v.SetMilliVoltAxis({0, 10});
@@ -142,7 +142,7 @@ TEST(ChromatogramRunview, StoredViewShowsTheStoredRangesAndUnknownTypesNothing) 
 }
 
 TEST(ChromatogramRunview, GrowingPastTheLengthStoresTheCurrentMilliVoltMaximum) {
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.SetRunview(kGrowing, 100, 0);
   v.SetMilliVoltAxis({-2, 42});
   v.SetGraphView();
@@ -160,7 +160,7 @@ TEST(ChromatogramHeight, DefaultOffsetsPutTheDataInTheMiddleNinetyPercent) {
       {{-100000}, {-2, 0}},
   };
   for (const Case& c : cases) {
-    ChromatogramView v = ViewWith(c.raw);
+    ChromatogramPresenter v = ViewWith(c.raw);
     v.SetOffsets(5, 5);
     v.FitHeightToData();
     EXPECT_NEAR(c.axis.min, v.MilliVoltAxis().min, 1e-12);
@@ -169,7 +169,7 @@ TEST(ChromatogramHeight, DefaultOffsetsPutTheDataInTheMiddleNinetyPercent) {
 }
 
 TEST(ChromatogramHeight, AnEmptyStoreLeavesTheAxis) {
-  ChromatogramView v;
+  ChromatogramPresenter v;
   v.SetMilliVoltAxis({3, 4});
   v.FitHeightToData();
   EXPECT_EQ((AxisRange{3, 4}), v.MilliVoltAxis());
@@ -203,7 +203,7 @@ TEST(ChromatogramTimeLabels, StepIsRaisedToTheNextOneTwoFiveValueAndCappedAt500)
 }
 
 TEST(ChromatogramTimeLabels, FiveHundredLeavesTheMinorTicksAsTheyWere) {
-  ChromatogramView v;
+  ChromatogramPresenter v;
   v.SetPlotArea({0, 0, 10 * 8 * 6 * 1.2, 100}, 8);
   v.SetTimeAxis({0, 10});
   v.SetTimeAxisIncrement();
@@ -228,7 +228,7 @@ TEST(ChromatogramZoom, ARectangleNarrowerThanTheLeastSpanIsWidenedAroundItsCentr
       {{2, 2.02}, {1, 1.0005}, {2, 2.02}, {1, 1.0005}},
   };
   for (const Case& c : cases) {
-    ChromatogramView v = ViewWith(Ramp());
+    ChromatogramPresenter v = ViewWith(Ramp());
     v.SetRunview(kGrowing, 0, 0);
     v.Zoomed(c.time, c.mv);
     EXPECT_NEAR(c.storedTime.min, v.StoredTime().min, 1e-9);
@@ -243,7 +243,7 @@ TEST(ChromatogramZoom, ARectangleNarrowerThanTheLeastSpanIsWidenedAroundItsCentr
 }
 
 TEST(ChromatogramZoom, ScrollStoresTheRangesAndUndoReturnsToTheRunView) {
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.SetRunview(kGrowing, 0, 0);
   v.PrepareRedraw();
   v.Scrolled({1, 3}, {2, 5});
@@ -261,7 +261,7 @@ TEST(ChromatogramZoom, ScrollStoresTheRangesAndUndoReturnsToTheRunView) {
 }
 
 TEST(ChromatogramZoom, WhileLoadingOnlyAScrollClearsTheAutomaticHeight) {
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.SetRunview(kGrowing, 0, 0);
   v.OpenFast(true);
   v.Zoomed({1, 2}, {1, 2});
@@ -290,7 +290,7 @@ TEST(ChromatogramInstantZoom, ZoomsTheMilliVoltSpanAroundTheTraceAtTheClickedTim
       {"least span", 10000, {4.9995, 5.0015}, 5, 5, {5 - 0.000125, 5 + 0.000375}},
   };
   for (const Case& c : cases) {
-    ChromatogramView v = ViewWith(Ramp());
+    ChromatogramPresenter v = ViewWith(Ramp());
     v.SetRunview(kGrowing, 0, 0);
     v.PrepareRedraw();
     v.SetMilliVoltAxis(c.before);
@@ -316,7 +316,7 @@ TEST(ChromatogramInstantZoom, WithoutAValidCursorOnlyTheAutomaticHeightIsCleared
       {"past the last point", 10.5, false},
   };
   for (const Case& c : cases) {
-    ChromatogramView v = ViewWith(Ramp());
+    ChromatogramPresenter v = ViewWith(Ramp());
     v.SetRunview(kGrowing, 0, 0);
     v.PrepareRedraw();
     v.SetTimeAxis({0, 11});
@@ -335,7 +335,7 @@ TEST(ChromatogramInstantZoom, WithoutAValidCursorOnlyTheAutomaticHeightIsCleared
 }
 
 TEST(ChromatogramInstantZoom, AZoomedTimeRangeIsKept) {
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.SetRunview(kGrowing, 0, 0);
   v.PrepareRedraw();
   v.Zoomed({2, 8}, {0, 10});
@@ -348,7 +348,7 @@ TEST(ChromatogramInstantZoom, AZoomedTimeRangeIsKept) {
 }
 
 TEST(ChromatogramInstantZoom, WhileLoadingNothingHappens) {
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.PrepareRedraw();
   RightClickAt(v, 5, 5);
   v.OpenFast(true);
@@ -363,7 +363,7 @@ TEST(ChromatogramMenu, PopsOnlyWhenTheRightButtonIsReleasedWhereItWasPressed) {
     bool pops;
   } cases[] = {{kRightButton, 0, true}, {kRightButton, 1, false}, {1, 0, false}};
   for (const Case& c : cases) {
-    ChromatogramView v = ViewWith(Ramp());
+    ChromatogramPresenter v = ViewWith(Ramp());
     v.PrepareRedraw();
     v.MousePressed(c.button, 300, 200);
     EXPECT_EQ(c.pops, v.MouseReleased(c.button, 300 + c.dx, 200));
@@ -386,7 +386,7 @@ TEST(ChromatogramReadout, TextRoundsTimeAndValueAndWritesTheShortestForm) {
 }
 
 TEST(ChromatogramReadout, ShowsTheValuesUnderTheMouseOnceItIsOverThePlot) {
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.SetRunview(kFixedLength, 2000, 0);  // 0 .. 20 s over 1000 px: 50 px per second
   v.PrepareRedraw();
   v.SetMilliVoltAxis({0, 4});           // 100 px per mV
@@ -406,7 +406,7 @@ TEST(ChromatogramReadout, ShowsTheValuesUnderTheMouseOnceItIsOverThePlot) {
 
 TEST(ChromatogramRedraw, AnEmptyStoredRangeDoesNotCollapseTheAxes) {
   // A growing run (view length 0) whose height was unfixed before anything was stored.
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.SetRunview(kGrowing, 0, 0);
   v.PrepareRedraw();
   v.InstantZoom(10);  // no cursor: only the automatic height is cleared
@@ -416,7 +416,7 @@ TEST(ChromatogramRedraw, AnEmptyStoredRangeDoesNotCollapseTheAxes) {
 }
 
 TEST(ChromatogramRedraw, GrowingViewFollowsTheDataAndTheLabelsFollowTheRange) {
-  ChromatogramView v = ViewWith(Ramp());
+  ChromatogramPresenter v = ViewWith(Ramp());
   v.SetRunview(kGrowing, 3000, 0);
   v.PrepareRedraw();
   EXPECT_EQ((AxisRange{0, 30}), v.TimeAxis());
