@@ -351,7 +351,8 @@ def dripping(a):
             again = kx.wait_for(lambda: peer.headers and peer.headers[-1] > dismissed, 30)
             print("next header %.1f s after the box went" % (time.monotonic() - dismissed) if again else "no new header")
             # File > Exit while the next message drips: the menu opens and Exit ends the program
-            # within 1 s of the key (the menu's pause of 0.5 s before it), not when the 3 s are over.
+            # within 1 s of the key (the menu's pause of 0.5 s before it), not when the 3 s are over
+            # (a sanitizer build is given more, still short of them).
             started = time.monotonic()
             status = kx.file_exit(s.display, s.first, box) if box else None
             took = time.monotonic() - started
@@ -360,7 +361,7 @@ def dripping(a):
                 failures.append("the workbench never tried the analyser again")
             if status is None:
                 failures.append("File > Exit did not end the program while the peer dripped")
-            elif took > 1.5:
+            elif took > a.exit_within:
                 failures.append("File > Exit took %.1f s while a message dripped" % took)
         finally:
             peer.stop()
@@ -373,6 +374,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--scenario", choices=["unreachable", "second-copy", "replaced", "emulator-restart", "dripping"], required=True)
     p.add_argument("--program", required=True)
+    p.add_argument("--exit-within", type=float, default=1.5, help="seconds File > Exit may take (dripping)")
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emulator")
     p.add_argument("--role-token", help="the role_token program, for the starts in control mode")
